@@ -13,6 +13,7 @@
 #include "platform/qt/ShownTexts.h"
 #include "platform/selection/OfferedByExtension.h"
 #include "platform/selection/OfferedTypes.h"
+#include "platform/selection/OwnerPng.h"
 #include "platform/selection/QtClipboard.h"
 #include "resources/filemanagers/ThunarActionFile.h"
 
@@ -169,9 +170,7 @@ std::optional<int> SaveOfferedType(const platform::ClipboardTransfer::SourceFact
     return cli::ExitFailed;
 }
 
-int Save(TClipboard& clipboard, const cli::CommandLine& line, const ErrorLine& errors,
-         platform::SaveNotice& notice) {
-    const bool toStandardOutput = *line.Output == "-";
+QuickSaveRequest RequestOf(const cli::CommandLine& line) {
     QuickSaveRequest request;
     request.Output = *line.Output;
     request.Format = line.Format;
@@ -180,6 +179,20 @@ int Save(TClipboard& clipboard, const cli::CommandLine& line, const ErrorLine& e
     request.NameTemplate = line.NameTemplate;
     request.Now = LocalNow;
     request.WriteStandardOutput = WriteStandardOutput;
+    return request;
+}
+
+// A script learns the name the program chose in a folder: the file
+// system's bytes, as find gives them.
+int Written(const std::string& written, const cli::CommandLine& line) {
+    if (written != "-" && written != *line.Output)
+        return Print(written + "\n");
+    return cli::ExitWritten;
+}
+
+int Save(TClipboard& clipboard, const cli::CommandLine& line, const ErrorLine& errors,
+         platform::SaveNotice& notice) {
+    const QuickSaveRequest request = RequestOf(line);
     const auto refuse = [&](cli::TextId id) {
         notice.Failure = cli::Text(id);
         errors.Print(id);
@@ -189,15 +202,11 @@ int Save(TClipboard& clipboard, const cli::CommandLine& line, const ErrorLine& e
         std::string written;
         switch (SaveWithoutDialog(clipboard, request, &written)) {
         case QuickSaveResult::Written:
-            if (!toStandardOutput) {
+            if (written != "-") {
                 notice.File = written;
                 notice.Picture = clipboard.QueryFormat(CF_BITMAP);
             }
-            // A script learns the name the program chose in a folder: the
-            // file system's bytes, as find gives them.
-            if (!toStandardOutput && written != *line.Output)
-                return Print(written + "\n");
-            return cli::ExitWritten;
+            return Written(written, line);
         case QuickSaveResult::NothingToSave:
             return refuse(cli::TextId::NothingToSave);
         case QuickSaveResult::NoPicture:
@@ -218,6 +227,31 @@ int Save(TClipboard& clipboard, const cli::CommandLine& line, const ErrorLine& e
 }
 
 } // namespace
+
+std::optional<int> SaveOwnerPng(const platform::ClipboardTransfer::SourceFactory& open,
+                                const cli::CommandLine& line) {
+    if (line.Notify)
+        return std::nullopt;
+    const QuickSaveRequest request = RequestOf(line);
+    if (PictureTypeAsked(request) != "image/png")
+        return std::nullopt;
+    const ErrorLine errors(line.Quiet);
+    try {
+        const std::unique_ptr<platform::SelectionSource> source = open();
+        const std::optional<platform::CheckedPicture> png = platform::FetchWholePng(*source);
+        if (!png)
+            return std::nullopt;
+        return Written(SaveOwnerPicture(png->Picture, png->Width, png->Height, request), line);
+    } catch (const ENameTemplate& refused) {
+        errors.Print(refused);
+        return cli::ExitUsage;
+    } catch (const platform::SelectionTimeout&) {
+        errors.Print(Exception(SORVAK_TEXT("sorvak", "クリップボードを開くことができません")));
+    } catch (const std::exception& failure) {
+        errors.Print(failure);
+    }
+    return cli::ExitFailed;
+}
 
 int SaveOutput(const platform::ClipboardTransfer::SourceFactory& open,
                const cli::CommandLine& line) {

@@ -24,6 +24,12 @@ std::optional<int> AnswerWithoutDisplay(const cli::CommandLine& line,
 // transport `open` gives; the exit status.
 int ListTypes(const platform::ClipboardTransfer::SourceFactory& open, const cli::CommandLine& line);
 
+// --output where the owner's PNG is what it saves: written unchanged once
+// proven whole, before any toolkit starts (so without --notify); the exit
+// status. Nothing when it is not that case: SaveOutput then decides.
+std::optional<int> SaveOwnerPng(const platform::ClipboardTransfer::SourceFactory& open,
+                                const cli::CommandLine& line);
+
 // --output: saves without a dialog, reading through the transport `open`
 // gives, and with --notify tells the desktop; the exit status. Needs the
 // application object.

@@ -62,6 +62,20 @@ int main(int argc, char** argv) {
         sorvak::app::OpenTransport(*transport);
     if (line.Action == sorvak::cli::Action::ListTypes)
         return sorvak::app::ListTypes(openTransport, line);
+    // A PNG saved as PNG needs neither the toolkit nor a decode.
+    if (line.Output && !line.Watch)
+        if (const auto status = sorvak::app::SaveOwnerPng(openTransport, line))
+            return *status;
+
+    if (line.Output && !line.Watch) {
+        // Saving without a window needs Qt's core alone (image decoders,
+        // MIME database, translations, D-Bus): no windowing system to
+        // connect to, and none to take down at the end.
+        QCoreApplication application(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Sorvak"));
+        sorvak::platform::InstallQtTranslations();
+        return sorvak::app::SaveOutput(openTransport, line);
+    }
 
     QApplication application(argc, argv);
     // The title, without setApplicationDisplayName: that would be appended
@@ -75,8 +89,6 @@ int main(int argc, char** argv) {
     if (line.Watch)
         return sorvak::app::RunWatch(
             {*line.Watch, line.NameTemplate, line.Format, line.Notify, line.Quiet}, *transport);
-    if (line.Output)
-        return sorvak::app::SaveOutput(openTransport, line);
     sorvak::platform::QtClipboard clipboardBackend(openTransport);
     sorvak::TClipboard clipboard(clipboardBackend);
     sorvak::platform::SystemFileDialogService dialogs(sorvak::platform::ShowException,

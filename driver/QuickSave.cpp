@@ -105,8 +105,8 @@ std::uint8_t RememberedPictureFormat(const std::string& programPath) {
     return static_cast<std::uint8_t>(settings.ReadInt("PictureDialog", "SavePicMode", 1) & 0xFF);
 }
 
-std::string SavePicture(TClipboard& clipboard, const QuickSaveRequest& request,
-                        Destination& destination) {
+const PictureFormat& AskedPictureFormat(const QuickSaveRequest& request,
+                                        const Destination& destination) {
     std::uint8_t index = 0;
     if (request.Format)
         index = PictureFilterIndexOfName(*request.Format).value_or(0);
@@ -115,27 +115,41 @@ std::string SavePicture(TClipboard& clipboard, const QuickSaveRequest& request,
         index = *named;
     if (index == 0)
         index = RememberedPictureFormat(request.ProgramPath);
-    const PictureFormat& format = PictureFormatOf(index);
+    return PictureFormatOf(index);
+}
 
-    const auto [width, height] = clipboard.BitmapSize();
-    // Names on disk are UTF-8 in every locale: the full-width name always.
-    const std::string stem = DefaultPictureName(width, height, codepage::Utf8);
+NameFields PictureFields(int width, int height) {
     NameFields fields;
     fields.Kind = SavedKind::Picture;
     fields.Width = width;
     fields.Height = height;
-    // The owner's own bytes where it offers the format asked for: they
-    // decoded, and keep what a conversion loses (alpha, colour profile,
-    // metadata).
-    if (const std::optional<OwnerPicture> owner = clipboard.OwnerPictureBytes();
-        owner && owner->MimeType == format.MimeType) {
-        if (destination.ToStandardOutput()) {
-            request.WriteStandardOutput(owner->Bytes);
-            return "-";
-        }
-        return destination.Write(stem, std::string(format.DefaultExt), fields,
-                                 [&](const FilePath& path) { WriteWholeFile(path, owner->Bytes); });
+    return fields;
+}
+
+// The owner's own bytes: they decoded, and keep what a conversion loses
+// (alpha, colour profile, metadata).
+std::string WriteOwnerPicture(const OwnerPicture& owner, int width, int height,
+                              const PictureFormat& format, const QuickSaveRequest& request,
+                              Destination& destination) {
+    if (destination.ToStandardOutput()) {
+        request.WriteStandardOutput(owner.Bytes);
+        return "-";
     }
+    // Names on disk are UTF-8 in every locale: the full-width name always.
+    return destination.Write(DefaultPictureName(width, height, codepage::Utf8),
+                             std::string(format.DefaultExt), PictureFields(width, height),
+                             [&](const FilePath& path) { WriteWholeFile(path, owner.Bytes); });
+}
+
+std::string SavePicture(TClipboard& clipboard, const QuickSaveRequest& request,
+                        Destination& destination) {
+    const PictureFormat& format = AskedPictureFormat(request, destination);
+    const auto [width, height] = clipboard.BitmapSize();
+    if (const std::optional<OwnerPicture> owner = clipboard.OwnerPictureBytes();
+        owner && owner->MimeType == format.MimeType)
+        return WriteOwnerPicture(*owner, width, height, format, request, destination);
+    const std::string stem = DefaultPictureName(width, height, codepage::Utf8);
+    const NameFields fields = PictureFields(width, height);
     TBitmap bitmap;
     clipboard.FillBitmap(bitmap);
     std::unique_ptr<TGraphic> writer = format.CreateWriter();
@@ -174,6 +188,20 @@ std::optional<std::uint8_t> PictureFilterIndexOfName(std::string_view name) {
         if (format.DefaultExt == lower)
             return format.FilterIndex;
     return std::nullopt;
+}
+
+std::optional<std::string> PictureTypeAsked(const QuickSaveRequest& request) {
+    const Destination destination(request);
+    if (destination.WhatIsAsked() == Asked::TextOrFileList)
+        return std::nullopt;
+    return std::string(AskedPictureFormat(request, destination).MimeType);
+}
+
+std::string SaveOwnerPicture(const OwnerPicture& picture, int width, int height,
+                             const QuickSaveRequest& request) {
+    Destination destination(request);
+    return WriteOwnerPicture(picture, width, height, AskedPictureFormat(request, destination),
+                             request, destination);
 }
 
 QuickSaveResult SaveWithoutDialog(TClipboard& clipboard, const QuickSaveRequest& request,

@@ -40,6 +40,17 @@ struct QuickSaveRequest {
 // The picture dialog's filter index of a format name, any case.
 std::optional<std::uint8_t> PictureFilterIndexOfName(std::string_view name);
 
+// The mime type of the picture format that the request saves a picture in
+// ("image/png"), unless it asks for text.
+std::optional<std::string> PictureTypeAsked(const QuickSaveRequest& request);
+
+// Writes a picture as its owner encoded it, in the format PictureTypeAsked
+// names, as the request says: the file, a free proposed or template name in
+// the folder (the size names it), or standard output. The file-system bytes
+// of the file written, as SaveWithoutDialog gives them.
+std::string SaveOwnerPicture(const OwnerPicture& picture, int width, int height,
+                             const QuickSaveRequest& request);
+
 // Writes what the clipboard holds as the request says. Failures of the
 // clipboard or of the write raise their exceptions; no file is then left.
 // written receives the file-system bytes of the file written ("-" for

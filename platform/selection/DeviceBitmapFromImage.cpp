@@ -1,10 +1,10 @@
 #include "platform/selection/DeviceBitmapFromImage.h"
 
+#include "base/HugePages.h"
+
 #include <bit>
 #include <cstdint>
 #include <new>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace sorvak::platform {
 
@@ -41,17 +41,6 @@ DeviceBitmap MonochromeBitmap(const QImage& source) {
             out[used - 1] &= static_cast<std::uint8_t>(0xFF << spare);
     }
     return bitmap;
-}
-
-// A fresh picture buffer costs a page fault per 4 KiB page touched, which
-// for a 4K screenshot takes longer than copying the pixels; huge pages cut
-// that 512-fold where the system grants them. Only advice: failure is fine.
-void AskForHugePages(void* data, std::size_t size) {
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) / page * page;
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 DeviceBitmap TrueColourBitmap(const QImage& source) {

@@ -1,5 +1,7 @@
 #include "platform/selection/PictureDecode.h"
 
+#include "base/HugePages.h"
+
 #include "platform/selection/MemoryHolds.h"
 #include "platform/selection/SelectionSource.h"
 
@@ -37,6 +39,15 @@ PictureDecoded DecodePicture(const std::string& bytes, QImage& image,
     buffer.open(QIODevice::ReadOnly);
     QImageReader decoder(&buffer);
     const QSize size = decoder.size();
+    // The decoder fills a picture of its size and format that it is given
+    // rather than making its own: this one's pages come huge.
+    if (const QImage::Format format = decoder.imageFormat(); format != QImage::Format_Invalid &&
+                                                             size.isValid() && !size.isEmpty() &&
+                                                             MemoryHolds(size)) {
+        image = QImage(size, format);
+        if (!image.isNull())
+            AskForHugePages(image.bits(), static_cast<std::size_t>(image.sizeInBytes()));
+    }
     const bool read = decoder.read(&image) && !image.isNull();
     if (source.Stopped())
         throw SelectionStopped();
