@@ -36,6 +36,7 @@ enum class Option {
     NoClobber,
     Quiet,
     ListTypes,
+    Selection,
 };
 
 struct Spelling {
@@ -58,6 +59,7 @@ constexpr Spelling Spellings[] = {
     {"--notify", Option::Notify, false},
     {"--add-thunar-action", Option::AddThunarAction, false},
     {"--list-types", Option::ListTypes, false},
+    {"--selection", Option::Selection, true},
     {"-n", Option::NoClobber, false},
     {"--no-clobber", Option::NoClobber, false},
     {"-q", Option::Quiet, false},
@@ -81,6 +83,7 @@ const std::vector<std::string>& PictureFormatNames() {
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
     bool help = false, version = false, thunar = false, listTypes = false;
+    std::optional<std::string> selection;
     // The first mistake; help and version still answer over it.
     std::optional<CommandLine> error;
     const auto fail = [&error](std::string message) {
@@ -152,6 +155,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         case Option::Name:
             slot = &line.NameTemplate;
             break;
+        case Option::Selection:
+            slot = &selection;
+            break;
         case Option::Notify:
             line.Notify = true;
             break;
@@ -180,6 +186,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         error->Quiet = line.Quiet;
         return *error;
     }
+    if (selection) {
+        const std::string which = Lower(*selection);
+        if (which != "clipboard" && which != "primary")
+            return UsageError(Text(TextId::UnknownSelection, {*selection}));
+        line.PrimarySelection = which == "primary";
+    }
     if (line.Format) {
         const std::string format = Lower(*line.Format);
         const auto& names = PictureFormatNames();
@@ -198,7 +210,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (line.Notify && !line.Output && !line.Watch)
         return UsageError(Text(TextId::NeedsOutputOrWatch, {"--notify"}));
     if (thunar) {
-        if (line.Folder || line.Output || line.Watch)
+        if (line.Folder || line.Output || line.Watch || selection)
             return UsageError(Text(TextId::UnexpectedArgument, {"--add-thunar-action"}));
         line.Action = Action::AddThunarAction;
     }
