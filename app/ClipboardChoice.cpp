@@ -53,10 +53,17 @@ std::optional<ClipboardTransport> ChooseClipboardTransport() {
     return chosen;
 }
 
-platform::ClipboardTransfer::SourceFactory OpenTransport(ClipboardTransport transport) {
+platform::ClipboardTransfer::SourceFactory OpenTransport(ClipboardTransport transport,
+                                                         platform::Selection which) {
     if (transport == ClipboardTransport::Wayland)
-        return [] { return std::make_unique<platform::DataControlReader>(); };
-    return [] { return std::make_unique<platform::SelectionReader>(); };
+        return [which] {
+            return std::make_unique<platform::DataControlReader>(
+                platform::DataControlReader::Limits{}, which);
+        };
+    return [which] {
+        return std::make_unique<platform::SelectionReader>(platform::SelectionReader::Limits{},
+                                                           which);
+    };
 }
 
 void KeepCopiedText(ClipboardTransport transport, const std::string& utf8Text) {

@@ -6,6 +6,7 @@
 // through XWayland, X11 sessions). SORVAK_CLIPBOARD=x11 or wayland forces
 // either.
 #include "platform/selection/ClipboardTransfer.h"
+#include "platform/selection/SelectionSource.h"
 
 #include <optional>
 #include <string>
@@ -18,10 +19,13 @@ enum class ClipboardTransport { X11, Wayland };
 // clipboard); nothing when no display can be opened.
 std::optional<ClipboardTransport> ChooseClipboardTransport();
 
-// Opens the chosen transport's reader.
-platform::ClipboardTransfer::SourceFactory OpenTransport(ClipboardTransport transport);
+// Opens the chosen transport's reader of one selection.
+platform::ClipboardTransfer::SourceFactory
+OpenTransport(ClipboardTransport transport,
+              platform::Selection which = platform::Selection::Clipboard);
 
-// Keeps the text the program copied available after it ends.
+// Keeps the text the program copied available after it ends: on the
+// clipboard, whichever selection was read.
 void KeepCopiedText(ClipboardTransport transport, const std::string& utf8Text);
 
 } // namespace sorvak::app

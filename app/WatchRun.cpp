@@ -32,7 +32,8 @@ std::tm LocalNow() {
 } // namespace
 
 int RunWatch(const WatchOptions& options, ClipboardTransport transport) {
-    const platform::ClipboardTransfer::SourceFactory open = OpenTransport(transport);
+    const platform::ClipboardTransfer::SourceFactory open =
+        OpenTransport(transport, options.Selection);
     const ErrorLine errors(options.Quiet);
     WatchRequest request;
     request.Folder = options.Folder;
@@ -46,9 +47,9 @@ int RunWatch(const WatchOptions& options, ClipboardTransport transport) {
     std::unique_ptr<platform::SelectionChanges> watch;
     try {
         if (transport == ClipboardTransport::Wayland)
-            watch = std::make_unique<platform::DataControlWatch>();
+            watch = std::make_unique<platform::DataControlWatch>(options.Selection);
         else
-            watch = std::make_unique<platform::SelectionWatch>();
+            watch = std::make_unique<platform::SelectionWatch>(options.Selection);
     } catch (const std::exception& failure) {
         errors.Print(failure);
         return cli::ExitFailed;

@@ -14,6 +14,7 @@ struct WatchOptions {
     std::optional<std::string> Format;
     bool Notify = false;
     bool Quiet = false; // no error lines
+    platform::Selection Selection = platform::Selection::Clipboard;
 };
 
 // Runs the application's event loop. Prints each file's path on standard

@@ -33,6 +33,11 @@ private:
     sorvak::widgets::WriteProgressWindow window_;
 };
 
+sorvak::platform::Selection Selection(const sorvak::cli::CommandLine& line) {
+    return line.PrimarySelection ? sorvak::platform::Selection::Primary
+                                 : sorvak::platform::Selection::Clipboard;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -59,7 +64,7 @@ int main(int argc, char** argv) {
         return sorvak::cli::ExitFailed;
     }
     const sorvak::platform::ClipboardTransfer::SourceFactory openTransport =
-        sorvak::app::OpenTransport(*transport);
+        sorvak::app::OpenTransport(*transport, Selection(line));
     if (line.Action == sorvak::cli::Action::ListTypes)
         return sorvak::app::ListTypes(openTransport, line);
     // A PNG saved as PNG needs neither the toolkit nor a decode.
@@ -88,7 +93,8 @@ int main(int argc, char** argv) {
 
     if (line.Watch)
         return sorvak::app::RunWatch(
-            {*line.Watch, line.NameTemplate, line.Format, line.Notify, line.Quiet}, *transport);
+            {*line.Watch, line.NameTemplate, line.Format, line.Notify, line.Quiet, Selection(line)},
+            *transport);
     sorvak::platform::QtClipboard clipboardBackend(openTransport);
     sorvak::TClipboard clipboard(clipboardBackend);
     sorvak::platform::SystemFileDialogService dialogs(sorvak::platform::ShowException,

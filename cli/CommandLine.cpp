@@ -36,6 +36,7 @@ enum class Option {
     NoClobber,
     Quiet,
     ListTypes,
+    Selection,
 };
 
 struct Spelling {
@@ -58,6 +59,7 @@ constexpr Spelling Spellings[] = {
     {"--notify", Option::Notify, false},
     {"--add-thunar-action", Option::AddThunarAction, false},
     {"--list-types", Option::ListTypes, false},
+    {"--selection", Option::Selection, true},
     {"-n", Option::NoClobber, false},
     {"--no-clobber", Option::NoClobber, false},
     {"-q", Option::Quiet, false},
@@ -81,6 +83,7 @@ const std::vector<std::string>& PictureFormatNames() {
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;
     bool help = false, version = false, thunar = false, listTypes = false;
+    std::optional<std::string> selection;
     // The first mistake; help and version still answer over it.
     std::optional<CommandLine> error;
     const auto fail = [&error](std::string message) {
@@ -152,6 +155,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         case Option::Name:
             slot = &line.NameTemplate;
             break;
+        case Option::Selection:
+            slot = &selection;
+            break;
         case Option::Notify:
             line.Notify = true;
             break;
@@ -180,31 +186,43 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         error->Quiet = line.Quiet;
         return *error;
     }
+    // -q drops every usage line, those of the combinations too.
+    const auto usage = [&line](std::string text) {
+        CommandLine refused = UsageError(std::move(text));
+        refused.Quiet = line.Quiet;
+        return refused;
+    };
+    if (selection) {
+        const std::string which = Lower(*selection);
+        if (which != "clipboard" && which != "primary")
+            return usage(Text(TextId::UnknownSelection, {*selection}));
+        line.PrimarySelection = which == "primary";
+    }
     if (line.Format) {
         const std::string format = Lower(*line.Format);
         const auto& names = PictureFormatNames();
         if (std::find(names.begin(), names.end(), format) == names.end())
-            return UsageError(Text(TextId::UnknownFormat, {*line.Format}));
+            return usage(Text(TextId::UnknownFormat, {*line.Format}));
         line.Format = format;
         if (!line.Output && !line.Watch)
-            return UsageError(Text(TextId::FormatWithoutOutput));
+            return usage(Text(TextId::FormatWithoutOutput));
     }
     if (line.Folder && line.Output)
-        return UsageError(Text(TextId::FolderWithOutput));
+        return usage(Text(TextId::FolderWithOutput));
     if (line.Watch && (line.Output || line.Folder || line.NoClobber))
-        return UsageError(Text(TextId::WatchWithOthers));
+        return usage(Text(TextId::WatchWithOthers));
     if (line.NameTemplate && !line.Output && !line.Watch)
-        return UsageError(Text(TextId::NeedsOutputOrWatch, {"--name"}));
+        return usage(Text(TextId::NeedsOutputOrWatch, {"--name"}));
     if (line.Notify && !line.Output && !line.Watch)
-        return UsageError(Text(TextId::NeedsOutputOrWatch, {"--notify"}));
+        return usage(Text(TextId::NeedsOutputOrWatch, {"--notify"}));
     if (thunar) {
-        if (line.Folder || line.Output || line.Watch)
-            return UsageError(Text(TextId::UnexpectedArgument, {"--add-thunar-action"}));
+        if (line.Folder || line.Output || line.Watch || selection)
+            return usage(Text(TextId::UnexpectedArgument, {"--add-thunar-action"}));
         line.Action = Action::AddThunarAction;
     }
     if (listTypes) {
         if (thunar || line.Folder || line.Output || line.Watch)
-            return UsageError(Text(TextId::UnexpectedArgument, {"--list-types"}));
+            return usage(Text(TextId::UnexpectedArgument, {"--list-types"}));
         line.Action = Action::ListTypes;
     }
     return line;

@@ -11,7 +11,7 @@ namespace sorvak::cli {
 enum ExitStatus : int {
     ExitWritten = 0, // saved, or help and version shown
     ExitFailed = 1,  // the write or the clipboard failed
-    ExitUsage = 2,   // unknown option, missing value, unknown format, not a folder
+    ExitUsage = 2,   // unknown option, missing value, unknown format or selection, not a folder
     ExitNothing = 3, // nothing that can be saved, or not the kind asked for
 };
 
@@ -31,6 +31,9 @@ struct CommandLine {
     std::optional<std::string> NameTemplate;
     // --notify: a desktop notification after each save without a dialog.
     bool Notify = false;
+    // --selection primary: read the primary selection (the last text
+    // selected) in place of the clipboard. Copies still go to the clipboard.
+    bool PrimarySelection = false;
     // -n / --no-clobber: an existing file is not replaced.
     bool NoClobber = false;
     // --quiet: no error line, the exit status alone.

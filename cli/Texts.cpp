@@ -41,6 +41,9 @@ constexpr std::array Table{
               "  -q, --quiet              エラーの行を表示しません\n"
               "      --list-types         クリップボードが提供する MIME タイプを 1 行に 1 つ"
               "表示します\n"
+              "      --selection WHICH    clipboard（既定）か primary: primary なら最後に選択した"
+              "テキスト\n"
+              "                           （プライマリセレクション）を読み取ります\n"
               "      --add-thunar-action  Thunar の右クリックメニューに項目を追加します\n"
               "\n"
               "フォルダーに保存すると、書き込んだファイルのパスを標準出力に表示します。\n"
@@ -61,6 +64,9 @@ constexpr std::array Table{
     Entry{TextId::UnknownFormat,
           SORVAK_TEXT("sorvak",
                       "sorvak: 不明な画像形式です: %1（bmp, png, jpg, jpeg, gif のいずれか）")},
+    Entry{TextId::UnknownSelection,
+          SORVAK_TEXT("sorvak",
+                      "sorvak: 不明なセレクションです: %1（clipboard か primary のいずれか）")},
     Entry{TextId::FormatWithoutOutput,
           SORVAK_TEXT("sorvak", "sorvak: --format は --output と共に指定してください")},
     Entry{TextId::FolderWithOutput,

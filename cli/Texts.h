@@ -16,6 +16,7 @@ enum class TextId {
     UnexpectedArgument,
     GivenTwice,
     UnknownFormat,
+    UnknownSelection,
     FormatWithoutOutput,
     FolderWithOutput,
     WatchWithOthers,

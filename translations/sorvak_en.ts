@@ -227,6 +227,10 @@
         <translation>sorvak: unknown picture format: %1 (one of bmp, png, jpg, jpeg, gif)</translation>
     </message>
     <message>
+        <source>sorvak: 不明なセレクションです: %1（clipboard か primary のいずれか）</source>
+        <translation>sorvak: unknown selection: %1 (clipboard or primary)</translation>
+    </message>
+    <message>
         <source>sorvak: --format は --output と共に指定してください</source>
         <translation>sorvak: --format needs --output</translation>
     </message>
@@ -357,6 +361,8 @@
   -n, --no-clobber         既存のファイルを置き換えません
   -q, --quiet              エラーの行を表示しません
       --list-types         クリップボードが提供する MIME タイプを 1 行に 1 つ表示します
+      --selection WHICH    clipboard（既定）か primary: primary なら最後に選択したテキスト
+                           （プライマリセレクション）を読み取ります
       --add-thunar-action  Thunar の右クリックメニューに項目を追加します
 
 フォルダーに保存すると、書き込んだファイルのパスを標準出力に表示します。
@@ -386,6 +392,8 @@ Started without options, it opens the save dialog that fits the content.
   -n, --no-clobber         never replace an existing file
   -q, --quiet              print no error line
       --list-types         print the MIME types the clipboard offers, one a line
+      --selection WHICH    clipboard (the default) or primary: primary reads the
+                           primary selection (the text last selected) instead
       --add-thunar-action  add an item to Thunar&apos;s context menu
 
 Saved into a folder, it prints the path of the file it wrote on standard output.

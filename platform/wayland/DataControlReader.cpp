@@ -79,6 +79,9 @@ DataControlReader::DataControlReader(Limits limits, Selection which)
       wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), connection_(limits.FirstAnswer) {
     if (!wake_)
         throw SelectionTimeout("no event descriptor");
+    // Without it the primary selection would only ever look empty.
+    if (which_ == Selection::Primary && !connection_.HasPrimarySelection())
+        throw SelectionTimeout("the compositor offers no primary selection");
     static constexpr DataControlConnection::DeviceEvents Events{OnDataOffer, OnSelection,
                                                                 OnFinished, OnPrimarySelection};
     device_ = connection_.GetDevice(Events, this);

@@ -33,7 +33,8 @@ public:
     };
 
     // Connects to $WAYLAND_DISPLAY; the clock for Limits::Total starts here.
-    // Throws SelectionTimeout when the compositor offers no data-control.
+    // Throws SelectionTimeout when the compositor offers no data-control, or
+    // none with the primary selection asked for.
     explicit DataControlReader(Limits limits, Selection which = Selection::Clipboard);
     DataControlReader() : DataControlReader(Limits{}) {}
 

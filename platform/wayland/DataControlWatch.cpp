@@ -20,27 +20,36 @@ void DataControlWatch::OnDataOffer(void* data, wl_proxy*, wl_proxy* offer) {
 }
 
 void DataControlWatch::OnSelection(void* data, wl_proxy*, wl_proxy* offer) {
-    auto& watch = *static_cast<DataControlWatch*>(data);
-    watch.DropOffersBut(offer);
-    // A cleared clipboard holds nothing to save.
-    if (offer != nullptr && watch.started_)
-        watch.changed_ = true;
+    static_cast<DataControlWatch*>(data)->Selected(offer, false);
 }
 
 void DataControlWatch::OnFinished(void* data, wl_proxy*) {
     static_cast<DataControlWatch*>(data)->broken_ = true;
 }
 
-void DataControlWatch::OnPrimarySelection(void* data, wl_proxy*, wl_proxy*) {
-    // The primary selection is not watched; its offer goes with the next.
-    static_cast<DataControlWatch*>(data)->DropOffersBut(nullptr);
+void DataControlWatch::OnPrimarySelection(void* data, wl_proxy*, wl_proxy* offer) {
+    static_cast<DataControlWatch*>(data)->Selected(offer, true);
+}
+
+void DataControlWatch::Selected(wl_proxy* offer, bool primary) {
+    // Nothing is read here: the other selection's offer goes at once.
+    if (primary != (which_ == Selection::Primary)) {
+        DropOffersBut(nullptr);
+        return;
+    }
+    DropOffersBut(offer);
+    // A cleared selection holds nothing to save.
+    if (offer != nullptr && started_)
+        changed_ = true;
 }
 
 void DataControlWatch::DropOffersBut(wl_proxy* keep) {
     std::erase_if(offers_, [keep](const WaylandProxy& offer) { return offer.get() != keep; });
 }
 
-DataControlWatch::DataControlWatch() : connection_(Answer) {
+DataControlWatch::DataControlWatch(Selection which) : which_(which), connection_(Answer) {
+    if (which_ == Selection::Primary && !connection_.HasPrimarySelection())
+        throw SelectionTimeout("the compositor offers no primary selection");
     static constexpr DataControlConnection::DeviceEvents Events{OnDataOffer, OnSelection,
                                                                 OnFinished, OnPrimarySelection};
     device_ = connection_.GetDevice(Events, this);

@@ -40,7 +40,7 @@ std::string_view MimeTypeOf(std::string_view target) {
 
 } // namespace
 
-SelectionReader::SelectionReader(Limits limits)
+SelectionReader::SelectionReader(Limits limits, Selection which)
     : limits_(limits), end_(Clock::now() + limits.Total),
       wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     if (!wake_)
@@ -55,7 +55,8 @@ SelectionReader::SelectionReader(Limits limits)
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
-    clipboard_ = Intern("CLIPBOARD");
+    selection_ =
+        which == Selection::Primary ? std::uint32_t{XCB_ATOM_PRIMARY} : Intern("CLIPBOARD");
     property_ = Intern("SORVAK_SELECTION");
     incr_ = Intern("INCR");
     targets_ = Intern("TARGETS");
@@ -101,7 +102,7 @@ std::uint32_t SelectionReader::Intern(const std::string& name) {
 
 std::uint32_t SelectionReader::CurrentOwner() {
     const auto reply = Await<xcb_get_selection_owner_reply_t>(
-        xcb_get_selection_owner(connection_, clipboard_).sequence);
+        xcb_get_selection_owner(connection_, selection_).sequence);
     if (!reply)
         throw SelectionTimeout("the display went away");
     return reply->owner;
@@ -169,13 +170,13 @@ std::uint32_t SelectionReader::Convert(std::uint32_t target, std::chrono::millis
         property_ = Intern("SORVAK_SELECTION_" + std::to_string(++properties_));
     // Drop what an earlier, abandoned transfer may have left.
     xcb_delete_property(connection_, window_, property_);
-    xcb_convert_selection(connection_, window_, clipboard_, target, property_, XCB_CURRENT_TIME);
+    xcb_convert_selection(connection_, window_, selection_, target, property_, XCB_CURRENT_TIME);
     std::uint32_t property = XCB_NONE;
     WaitFor(silence, [&](const xcb_generic_event_t& event) {
         if ((event.response_type & 0x7F) != XCB_SELECTION_NOTIFY)
             return false;
         const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(event);
-        if (notify.requestor != window_ || notify.selection != clipboard_ ||
+        if (notify.requestor != window_ || notify.selection != selection_ ||
             notify.target != target)
             return false;
         property = notify.property;

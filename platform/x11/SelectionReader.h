@@ -1,7 +1,7 @@
 #pragma once
-// Reads the X11 CLIPBOARD selection on a connection of its own, with bounded
-// waits: an owner that hangs, trickles or leaves cannot hold the program, and
-// another thread may stop a read at any time.
+// Reads the X11 CLIPBOARD (or PRIMARY) selection on a connection of its own,
+// with bounded waits: an owner that hangs, trickles or leaves cannot hold the
+// program, and another thread may stop a read at any time.
 #include "base/FileDescriptor.h"
 #include "platform/selection/SelectionSource.h"
 #include "platform/x11/Xcb.h"
@@ -40,7 +40,7 @@ public:
         std::chrono::milliseconds Drain{750};
     };
     // Connects to $DISPLAY; the clock for Limits::Total starts here.
-    explicit SelectionReader(Limits limits);
+    explicit SelectionReader(Limits limits, Selection which = Selection::Clipboard);
     SelectionReader() : SelectionReader(Limits{}) {}
     SelectionReader(const SelectionReader&) = delete;
     SelectionReader& operator=(const SelectionReader&) = delete;
@@ -111,7 +111,7 @@ private:
     // Written by Stop() to wake a wait.
     FileDescriptor wake_;
     std::atomic<bool> stopped_{false};
-    std::uint32_t clipboard_ = 0, property_ = 0, incr_ = 0, targets_ = 0;
+    std::uint32_t selection_ = 0, property_ = 0, incr_ = 0, targets_ = 0;
 };
 
 } // namespace sorvak::platform

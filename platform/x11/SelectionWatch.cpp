@@ -20,7 +20,7 @@ struct SelectionWatch::State {
     }
 };
 
-SelectionWatch::SelectionWatch() : state_(std::make_unique<State>()) {
+SelectionWatch::SelectionWatch(Selection which) : state_(std::make_unique<State>()) {
     State& s = *state_;
     const xcb_screen_t* screen = s.connection.Screen();
     if (screen == nullptr)
@@ -33,8 +33,10 @@ SelectionWatch::SelectionWatch() : state_(std::make_unique<State>()) {
         s.connection, xcb_xfixes_query_version(s.connection, 5, 0), nullptr));
     if (!version)
         throw std::runtime_error("the X server has no XFixes extension");
-    xcb_xfixes_select_selection_input(s.connection, screen->root,
-                                      InternAtom(s.connection, "CLIPBOARD"),
+    const xcb_atom_t selection = which == Selection::Primary
+                                     ? xcb_atom_t{XCB_ATOM_PRIMARY}
+                                     : InternAtom(s.connection, "CLIPBOARD");
+    xcb_xfixes_select_selection_input(s.connection, screen->root, selection,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
     xcb_flush(s.connection);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// Tells when another program takes the X11 CLIPBOARD selection (XFixes
-// selection-owner events), on a connection of its own, so that the watch
-// mode reads each new content once and sleeps in between.
+// Tells when another program takes the X11 CLIPBOARD (or PRIMARY) selection
+// (XFixes selection-owner events), on a connection of its own, so that the
+// watch mode reads each new content once and sleeps in between.
 #include "platform/selection/SelectionChanges.h"
+#include "platform/selection/SelectionSource.h"
 
 #include <memory>
 
@@ -12,7 +13,7 @@ class SelectionWatch : public SelectionChanges {
 public:
     // Connects to $DISPLAY; throws std::runtime_error without a display or
     // without the XFixes extension.
-    SelectionWatch();
+    explicit SelectionWatch(Selection which = Selection::Clipboard);
     ~SelectionWatch() override;
     SelectionWatch(const SelectionWatch&) = delete;
     SelectionWatch& operator=(const SelectionWatch&) = delete;

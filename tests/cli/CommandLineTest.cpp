@@ -14,6 +14,7 @@ struct Case {
     Action action;
     std::optional<std::string> folder, output, format;
     std::string error; // the whole message for a usage error
+    bool primary = false;
 };
 
 const Case Cases[] = {
@@ -38,6 +39,43 @@ const Case Cases[] = {
     {{"--format=Gif", "-o", "out"}, Action::Run, {}, "out", "gif", ""},
     {{"--add-thunar-action"}, Action::AddThunarAction, {}, {}, {}, ""},
     {{"--list-types"}, Action::ListTypes, {}, {}, {}, ""},
+    // The selection read: the clipboard unless the primary one is asked for.
+    {{"--selection", "primary", "-o", "a"}, Action::Run, {}, "a", {}, "", true},
+    {{"--selection=PRIMARY", "--list-types"}, Action::ListTypes, {}, {}, {}, "", true},
+    {{"--selection", "primary", "--watch", "/w"}, Action::Run, {}, {}, {}, "", true},
+    {{"--selection", "primary"}, Action::Run, {}, {}, {}, "", true},
+    {{"--selection", "clipboard", "-o", "a"}, Action::Run, {}, "a", {}, "", false},
+    {{"--selection", "primary", "--selection", "clipboard"},
+     Action::UsageError,
+     {},
+     {},
+     {},
+     "sorvak: --selection が二度指定されています"},
+    {{"--selection", "secondary", "-o", "a"},
+     Action::UsageError,
+     {},
+     {},
+     {},
+     "sorvak: 不明なセレクションです: secondary（clipboard か primary のいずれか）"},
+    {{"--selection", "prim"},
+     Action::UsageError,
+     {},
+     {},
+     {},
+     "sorvak: 不明なセレクションです: prim（clipboard か primary のいずれか）"},
+    {{"--selection="}, Action::UsageError, {}, {}, {}, "sorvak: --selection には値が必要です"},
+    {{"-o", "a", "--selection"},
+     Action::UsageError,
+     {},
+     {},
+     {},
+     "sorvak: --selection には値が必要です"},
+    {{"--selection", "primary", "--add-thunar-action"},
+     Action::UsageError,
+     {},
+     {},
+     {},
+     "sorvak: 余分な引数です: --add-thunar-action（--help を参照）"},
     {{"--list-types", "-o", "a"},
      Action::UsageError,
      {},
@@ -154,6 +192,7 @@ TEST(CommandLine, ParsesEveryCaseOfTheTable) {
         const CommandLine line = ParseCommandLine(c.arguments);
         EXPECT_EQ(line.Action, c.action);
         EXPECT_EQ(line.Error, c.error);
+        EXPECT_EQ(line.PrimarySelection, c.primary);
         if (c.action == Action::Run) {
             EXPECT_EQ(line.Folder, c.folder);
             EXPECT_EQ(line.Output, c.output);
@@ -174,6 +213,15 @@ TEST(CommandLine, ScriptOptionsAreFlags) {
     const CommandLine wrong = ParseCommandLine({"--bogus", "-q"});
     EXPECT_EQ(wrong.Action, Action::UsageError);
     EXPECT_TRUE(wrong.Quiet);
+    // And those of values and combinations, found after every option was read.
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"-q", "--format", "tiff", "-o", "a"},
+                                               {"-q", "--selection", "secondary", "-o", "a"},
+                                               {"-q", "--folder", "/", "-o", "a"}}) {
+        const CommandLine refused = ParseCommandLine(args);
+        EXPECT_EQ(refused.Action, Action::UsageError) << args[1];
+        EXPECT_TRUE(refused.Quiet) << args[1];
+    }
 }
 
 TEST(CommandLine, QuickSaveOptions) {
@@ -203,9 +251,10 @@ TEST(CommandLine, ShownTextsGoThroughTheTranslator) {
 
 TEST(CommandLine, HelpNamesEveryOptionAndExitStatus) {
     const std::string help = Text(TextId::Help);
-    for (const char* word : {"--help", "--version", "--folder", "--output", "--format", "-o",
-                             "--add-thunar-action", "--no-clobber", "--quiet", "--list-types",
-                             "--name", "--notify", "--watch", "  0  ", "  1  ", "  2  ", "  3  "})
+    for (const char* word :
+         {"--help", "--version", "--folder", "--output", "--format", "-o", "--add-thunar-action",
+          "--no-clobber", "--quiet", "--list-types", "--name", "--notify", "--watch", "--selection",
+          "  0  ", "  1  ", "  2  ", "  3  "})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     // Every message but the help is a single line.
     for (int id = static_cast<int>(TextId::Version);

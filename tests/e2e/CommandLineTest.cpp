@@ -96,6 +96,10 @@ TEST(CommandLineRun, AnswersWithoutADisplay) {
          "",
          "sorvak: フォルダーではありません: /nonexistent/folder\n"},
         {{"--folder", "/etc/hostname"}, 2, "", "sorvak: フォルダーではありません: /etc/hostname\n"},
+        {{"--selection", "secondary", "-o", "x.txt"},
+         2,
+         "",
+         "sorvak: 不明なセレクションです: secondary（clipboard か primary のいずれか）\n"},
         {{"-o", "x.png"}, 1, "", "sorvak: X11 ディスプレイを開けません (DISPLAY=)\n"},
     };
     for (const Case& c : cases) {
@@ -124,6 +128,9 @@ TEST(CommandLineRun, SpeaksTheSessionLanguage) {
     const Outcome bogus = RunProgram(session, {"--bogus"}, english);
     EXPECT_EQ(bogus.status, 2);
     EXPECT_EQ(bogus.err, "sorvak: unknown option: --bogus (see --help)\n");
+    const Outcome selection = RunProgram(session, {"--selection", "both"}, english);
+    EXPECT_EQ(selection.status, 2);
+    EXPECT_EQ(selection.err, "sorvak: unknown selection: both (clipboard or primary)\n");
     const Outcome noDisplay = RunProgram(session, {"-o", "x.png"}, english);
     EXPECT_EQ(noDisplay.status, 1);
     EXPECT_EQ(noDisplay.err, "sorvak: cannot open the X11 display (DISPLAY=)\n");
@@ -435,6 +442,45 @@ TEST(CommandLineRun, OwnersPictureGoesOutUnchangedInItsOwnFormat) {
     const Outcome none = RunProgram(session, {"--list-types"});
     EXPECT_EQ(none.status, 3);
     EXPECT_EQ(none.out, "");
+}
+
+TEST(CommandLineRun, SelectionPrimaryReadsWhatWasSelectedNotTheClipboard) {
+    Session session;
+    session.OwnClipboard({{"text", "on the clipboard"}});
+    session.OwnPrimary("selected 日本語\nwith the mouse");
+    const fs::path text = session.WorkDir() / "selected.txt";
+    const Outcome saved = RunProgram(session, {"--selection", "primary", "-o", text.string()});
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(ReadFileBytes(text), "selected 日本語\r\nwith the mouse\r\n");
+    EXPECT_EQ(RunProgram(session, {"--selection", "primary", "-o", "-"}).out,
+              "selected 日本語\r\nwith the mouse\r\n");
+    // The clipboard stays the default, and the explicit choice.
+    for (const std::vector<std::string>& clipboard :
+         {std::vector<std::string>{"-o", "-"}, {"--selection", "clipboard", "-o", "-"}})
+        EXPECT_EQ(RunProgram(session, clipboard).out, "on the clipboard\r\n");
+    const Outcome clipboardTypes = RunProgram(session, {"--list-types"});
+    EXPECT_EQ(clipboardTypes.status, 0);
+    EXPECT_EQ(clipboardTypes.out.find("image/png"), std::string::npos);
+
+    // A picture selected: the owner's bytes, unchanged, and its types alone.
+    const std::string png = Png(session, 7, 5);
+    session.OwnPrimary(png, "image/png");
+    const Outcome listed = RunProgram(session, {"--selection", "primary", "--list-types"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, "image/png\n");
+    const fs::path picture = session.WorkDir() / "selected.png";
+    ASSERT_EQ(RunProgram(session, {"--selection", "primary", "-o", picture.string()}).status, 0);
+    EXPECT_TRUE(ReadFileBytes(picture) == png);
+    EXPECT_EQ(RunProgram(session, {"-o", "-"}).out, "on the clipboard\r\n");
+
+    // The dialog reads it too.
+    session.OwnPrimary("in the dialog");
+    session.StartProgram({}, {"--selection", "primary"});
+    ASSERT_FALSE(session.WaitForWindow(TextDialogTitle).empty());
+    session.Type((session.WorkDir() / "typed.txt").string());
+    session.Key("Return");
+    ASSERT_EQ(session.WaitForExit(), 0);
+    EXPECT_EQ(ReadFileBytes(session.WorkDir() / "typed.txt"), "in the dialog\r\n");
 }
 
 TEST(CommandLineRun, FolderOpensTheDialogsThere) {

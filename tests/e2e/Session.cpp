@@ -53,6 +53,7 @@ Session::Session() {
 Session::~Session() {
     program_.reset();
     owner_.reset();
+    primaryOwner_.reset();
     server_.reset();
     std::error_code ignored;
     fs::remove_all(root_, ignored);
@@ -88,6 +89,32 @@ void Session::OwnClipboard(const std::vector<std::pair<std::string, std::string>
 
 void Session::DropClipboard() {
     owner_.reset();
+}
+
+void Session::OwnPrimary(const std::string& bytes, const std::string& mimeType) {
+    primaryOwner_.reset();
+    const fs::path file = root_ / "primary-offer";
+    WriteFileBytes(file, bytes);
+    const std::string target = mimeType.empty() ? "UTF8_STRING" : mimeType;
+    // -quiet keeps xclip in the foreground, as a child the session ends;
+    // what it tells of each request is not wanted.
+    Process::Options options;
+    options.Environment = Environment();
+    primaryOwner_ = std::make_unique<Process>(
+        std::vector<std::string>{
+            "sh", "-c", "exec xclip -quiet -selection primary -t \"$0\" -i \"$1\" >/dev/null 2>&1",
+            target, file.string()},
+        options);
+    // An earlier owner may still answer for a moment.
+    for (int i = 0; i < 100 && primaryOwner_->Running(); ++i) {
+        if (RunCommand(
+                {"sh", "-c", "exec xclip -selection primary -o -t \"$0\" 2>/dev/null", target},
+                Environment(), 5s)
+                .Output == bytes)
+            return;
+        std::this_thread::sleep_for(100ms);
+    }
+    throw std::runtime_error("xclip did not take the primary selection");
 }
 
 void Session::StopOwner() {

@@ -35,6 +35,10 @@ public:
     void OwnClipboard(const std::vector<std::pair<std::string, std::string>>& formats);
     // Ends the current owner: the clipboard is then empty.
     void DropClipboard();
+    // xclip owns the primary selection with these bytes of one type (UTF-8
+    // text when `mimeType` is empty); the clipboard stays as it is. Returns
+    // once the selection gives these bytes.
+    void OwnPrimary(const std::string& bytes, const std::string& mimeType = "");
     // Stops or resumes the current owner (SIGSTOP, SIGCONT): a hung program.
     void StopOwner();
     void ContinueOwner();
@@ -85,6 +89,7 @@ private:
     std::filesystem::path workDir_;
     std::unique_ptr<Process> server_;
     std::unique_ptr<Process> owner_;
+    std::unique_ptr<Process> primaryOwner_;
     std::unique_ptr<Process> program_;
 };
 

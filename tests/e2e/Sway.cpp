@@ -140,6 +140,7 @@ bool SwaySession::StartXWayland(std::string& why) {
 }
 
 SwaySession::~SwaySession() {
+    primaryOwner_.reset();
     owner_.reset();
     window_.reset();
     sway_.reset();
@@ -185,8 +186,9 @@ SwaySession::Launch(const std::vector<std::string>& argv,
     return std::make_unique<Process>(argv, options);
 }
 
-void SwaySession::Copy(const std::string& bytes, const std::string& mimeType) {
-    owner_.reset();
+void SwaySession::Copy(const std::string& bytes, const std::string& mimeType, bool primary) {
+    std::unique_ptr<Process>& owner = primary ? primaryOwner_ : owner_;
+    owner.reset();
     const fs::path file = root_ / ("copied" + std::to_string(copies_++));
     test::WriteFileBytes(file, bytes);
     std::vector<std::string> argv{
@@ -195,22 +197,25 @@ void SwaySession::Copy(const std::string& bytes, const std::string& mimeType) {
         argv.push_back("--type");
         argv.push_back(mimeType);
     }
-    owner_ = Launch(argv);
+    if (primary)
+        argv.push_back("--primary");
+    owner = Launch(argv);
     // Ready once the clipboard gives these bytes: an earlier owner may still
     // be offering the same type for a moment.
     const std::string asked = mimeType.empty() ? "text/plain;charset=utf-8" : mimeType;
     const auto end = Clock::now() + 10s;
-    while (Clock::now() < end && owner_->Running()) {
-        if (Paste(asked) == bytes)
+    while (Clock::now() < end && owner->Running()) {
+        if (Paste(asked, primary) == bytes)
             return;
         std::this_thread::sleep_for(50ms);
     }
     throw std::runtime_error("wl-copy did not take the clipboard");
 }
 
-std::optional<std::string> SwaySession::Paste(const std::string& mimeType) const {
-    RunResult result =
-        Run({"sh", "-c", "exec wl-paste --no-newline --type \"$0\" 2>/dev/null", mimeType}, 10s);
+std::optional<std::string> SwaySession::Paste(const std::string& mimeType, bool primary) const {
+    RunResult result = Run({"sh", "-c", "exec wl-paste --no-newline --type \"$0\" $1 2>/dev/null",
+                            mimeType, primary ? "--primary" : ""},
+                           10s);
     if (result.ExitCode != 0)
         return std::nullopt;
     return std::move(result.Output);

@@ -32,14 +32,15 @@ public:
     std::unique_ptr<Process> Launch(const std::vector<std::string>& argv,
                                     const std::map<std::string, std::string>& extra = {}) const;
 
-    // wl-copy owns the clipboard with these bytes (as text when `mimeType` is
-    // empty); returns once the compositor offers that type.
-    void Copy(const std::string& bytes, const std::string& mimeType = "");
+    // wl-copy owns the clipboard (or the primary selection) with these bytes
+    // (as text when `mimeType` is empty); returns once the compositor offers
+    // that type.
+    void Copy(const std::string& bytes, const std::string& mimeType = "", bool primary = false);
     Process* Owner() const { return owner_.get(); }
     void DropOwner() { owner_.reset(); }
-    // The clipboard's bytes of a type as wl-paste reads them; nothing when
-    // it cannot.
-    std::optional<std::string> Paste(const std::string& mimeType) const;
+    // The clipboard's (or primary selection's) bytes of a type as wl-paste
+    // reads them; nothing when it cannot.
+    std::optional<std::string> Paste(const std::string& mimeType, bool primary = false) const;
 
     // A GTK window on Wayland (Debian's python3 with its GTK bindings),
     // focused: what a hotkey press meets.
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<Process> sway_;
     std::unique_ptr<Process> window_;
     std::unique_ptr<Process> owner_;
+    std::unique_ptr<Process> primaryOwner_;
 };
 
 } // namespace sorvak::e2e

@@ -157,6 +157,28 @@ TEST(E2eWatch, EachNewContentOneWholeFileTheRepeatSkipped) {
     EXPECT_LE(after.size(), before.size() + 1);
 }
 
+// --selection primary follows the primary selection alone: a copy to the
+// clipboard meanwhile is no news.
+TEST(E2eWatch, PrimarySelectionAloneWhenAsked) {
+    Session session;
+    const fs::path folder = session.WorkDir() / "saved";
+    fs::create_directories(folder);
+    Watcher watch(session, folder, {"--selection", "primary"});
+    std::optional<std::string> first;
+    for (int attempt = 0; attempt < 10 && !first; ++attempt) {
+        session.OwnPrimary("selected first");
+        first = watch.NextFile(2s);
+    }
+    ASSERT_TRUE(first) << "the watch saved nothing";
+    EXPECT_EQ(ReadFileBytes(*first), "selected first\r\n");
+    session.OwnClipboard({{"text", "on the clipboard"}});
+    session.OwnPrimary("selected second");
+    const std::optional<std::string> second = watch.NextFile(20s);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(ReadFileBytes(*second), "selected second\r\n");
+    EXPECT_EQ(Entries(folder).size(), 2u);
+}
+
 long VmRssKib(pid_t pid) {
     const std::string status = ReadFileBytes("/proc/" + std::to_string(pid) + "/status");
     const std::size_t at = status.find("VmRSS:");

@@ -126,6 +126,37 @@ TEST_P(WaylandRoad, OutputWritesTextPicturesAndFileLists) {
     EXPECT_EQ(ReadFileBytes(work / "files.txt"), "/home/u/a b.txt\r\n/tmp/写.png\r\n");
 }
 
+TEST_P(WaylandRoad, SelectionPrimaryReadsWhatWasSelectedNotTheClipboard) {
+    SwaySession& sway = run_.Sway();
+    const fs::path& work = run_.Work();
+    sway.Copy("on the clipboard");
+    sway.Copy("selected 日本語\nwith the mouse", "", true);
+    const fs::path text = work / "selected.txt";
+    ASSERT_EQ(run_.StartProgram({"--selection", "primary", "-o", text.string()})->Wait(30s), 0);
+    EXPECT_EQ(ReadFileBytes(text), "selected 日本語\r\nwith the mouse\r\n");
+    // The clipboard stays the default, and the explicit choice.
+    ASSERT_EQ(run_.Save(work / "default.txt"), 0);
+    EXPECT_EQ(ReadFileBytes(work / "default.txt"), "on the clipboard\r\n");
+    const fs::path chosen = work / "clipboard.txt";
+    ASSERT_EQ(run_.StartProgram({"--selection", "clipboard", "-o", chosen.string()})->Wait(30s), 0);
+    EXPECT_EQ(ReadFileBytes(chosen), "on the clipboard\r\n");
+
+    // A picture selected: the owner's bytes, unchanged, and its types alone.
+    const std::string png = Picture(sway.Root() / "selected.png");
+    sway.Copy(png, "image/png", true);
+    const RunResult listed = run_.RunWithErrors({"--selection", "primary", "--list-types"}, {});
+    EXPECT_EQ(listed.ExitCode, 0);
+    EXPECT_EQ(listed.Output, "image/png\n");
+    const RunResult clipboardTypes = run_.RunWithErrors({"--list-types"}, {});
+    EXPECT_EQ(clipboardTypes.ExitCode, 0);
+    EXPECT_NE(clipboardTypes.Output.find("text/plain;charset=utf-8\n"), std::string::npos)
+        << clipboardTypes.Output;
+    EXPECT_EQ(clipboardTypes.Output.find("image/png"), std::string::npos) << clipboardTypes.Output;
+    const fs::path picture = work / "selected.png";
+    ASSERT_EQ(run_.StartProgram({"--selection", "primary", "-o", picture.string()})->Wait(30s), 0);
+    EXPECT_TRUE(ReadFileBytes(picture) == png);
+}
+
 TEST_F(WaylandOnlyRoad, TextDialogSavesWhatIsTyped) {
     run_.Sway().Copy("first\nsecond");
     const std::unique_ptr<Process> program = run_.StartProgram();

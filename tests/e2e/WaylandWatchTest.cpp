@@ -18,20 +18,39 @@ std::string Pixels(const fs::path& file) {
     return RunCommand({"convert", file.string(), "-depth", "8", "rgb:-"}, {}, 20s).Output;
 }
 
-TEST(E2eWaylandWatch, EachNewContentOneFile) {
-    std::string why;
-    const std::unique_ptr<SwaySession> sway = SwaySession::Start(false, why);
-    if (!sway)
-        GTEST_SKIP() << "no sway session: " << why;
-    const fs::path program = sway->Root() / "program" / "sorvak";
-    const fs::path folder = sway->Root() / "saved";
-    fs::create_directories(program.parent_path());
-    fs::create_directories(folder);
-    fs::copy_file(fs::path(SORVAK_BINARY_DIR) / "app" / "sorvak", program);
+// A sway session, the program's copy in it and a folder to save into.
+class E2eWaylandWatch : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        sway_ = SwaySession::Start(false, why);
+        if (!sway_)
+            GTEST_SKIP() << "no sway session: " << why;
+        program_ = sway_->Root() / "program" / "sorvak";
+        folder_ = sway_->Root() / "saved";
+        fs::create_directories(program_.parent_path());
+        fs::create_directories(folder_);
+        fs::copy_file(fs::path(SORVAK_BINARY_DIR) / "app" / "sorvak", program_);
+    }
 
-    Process::Options options = sway->ClientOptions();
-    options.CaptureStdout = true;
-    Process watch({program.string(), "--watch", folder.string(), "--format", "png"}, options);
+    std::unique_ptr<Process> Watch(const std::vector<std::string>& extra) const {
+        std::vector<std::string> argv{program_.string(), "--watch", folder_.string()};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        Process::Options options = sway_->ClientOptions();
+        options.CaptureStdout = true;
+        return std::make_unique<Process>(argv, options);
+    }
+
+    std::unique_ptr<SwaySession> sway_;
+    fs::path program_;
+    fs::path folder_;
+};
+
+TEST_F(E2eWaylandWatch, EachNewContentOneFile) {
+    SwaySession* const sway = sway_.get();
+    const fs::path& folder = folder_;
+    const std::unique_ptr<Process> watching = Watch({"--format", "png"});
+    Process& watch = *watching;
 
     std::optional<std::string> first;
     for (int attempt = 0; attempt < 10 && !first; ++attempt) {
@@ -57,6 +76,26 @@ TEST(E2eWaylandWatch, EachNewContentOneFile) {
     kill(watch.Pid(), SIGTERM);
     EXPECT_EQ(watch.Wait(10s), 128 + SIGTERM);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
+}
+
+TEST_F(E2eWaylandWatch, PrimarySelectionAloneWhenAsked) {
+    const std::unique_ptr<Process> watch = Watch({"--selection", "primary"});
+    std::optional<std::string> first;
+    for (int attempt = 0; attempt < 10 && !first; ++attempt) {
+        sway_->Copy("selected first", "", true);
+        first = watch->ReadLine(2s);
+    }
+    ASSERT_EQ(first, (folder_ / "ClipboardText.txt").string());
+    EXPECT_EQ(ReadFileBytes(*first), "selected first\r\n");
+    // A copy to the clipboard is no news; the next selection is.
+    sway_->Copy("on the clipboard");
+    sway_->Copy("selected second", "", true);
+    const std::optional<std::string> second = watch->ReadLine(20s);
+    ASSERT_EQ(second, (folder_ / "ClipboardText (2).txt").string());
+    EXPECT_EQ(ReadFileBytes(*second), "selected second\r\n");
+    kill(watch->Pid(), SIGTERM);
+    EXPECT_EQ(watch->Wait(10s), 128 + SIGTERM);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
 }
 
 } // namespace
