@@ -20,6 +20,8 @@ std::optional<CheckedPicture> FetchWholePng(SelectionSource& source) {
     PngCheck check;
     std::size_t checked = 0;
     std::optional<std::string> bytes = source.Fetch(Png, [&](std::string_view soFar) {
+        if (soFar.size() <= checked)
+            return true;
         const bool sound = check.Feed(soFar.substr(checked));
         checked = soFar.size();
         return sound;
