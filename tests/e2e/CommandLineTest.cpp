@@ -438,6 +438,15 @@ TEST(CommandLineRun, OwnersPictureGoesOutUnchangedInItsOwnFormat) {
     const fs::path converted = session.WorkDir() / "converted.jpg";
     ASSERT_EQ(RunProgram(session, {"-o", converted.string()}).status, 0);
     EXPECT_EQ(Identify(session, converted), "JPEG 9x6");
+    // A damaged offer is never written, in its own format or another.
+    std::string damaged = png;
+    damaged[damaged.find("IDAT") + 8] ^= 0x10;
+    session.OwnClipboard({{"image/png", damaged}});
+    for (const char* name : {"damaged.png", "damaged.jpg"}) {
+        const Outcome refused = RunProgram(session, {"-o", (session.WorkDir() / name).string()});
+        EXPECT_EQ(refused.status, 1) << name << ": " << refused.err;
+        EXPECT_FALSE(fs::exists(session.WorkDir() / name));
+    }
     session.DropClipboard();
     const Outcome none = RunProgram(session, {"--list-types"});
     EXPECT_EQ(none.status, 3);
