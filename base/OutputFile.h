@@ -54,7 +54,7 @@ private:
     void Discard() noexcept;
 
     FileCalls& calls_;
-    std::string path_;   // as the caller gave it, for messages
+    std::string path_;   // the code-page name, for messages
     std::string target_; // file-system bytes, links resolved
     std::string temp_;   // file-system bytes
     mode_t mode_ = 0600; // the target's, given just before the rename

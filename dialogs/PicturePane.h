@@ -1,6 +1,6 @@
 #pragma once
 // The controls of the picture dialogs' pane, as the dialog logic drives them.
-// Texts are UTF-8; file names are in the ANSI code page.
+// Texts are UTF-8; a file to load comes as its file-system path.
 #include "base/FilePath.h"
 #include "dialogs/Geometry.h"
 
