@@ -153,8 +153,8 @@ std::optional<int> SaveOfferedType(const platform::ClipboardTransfer::SourceFact
         // -n: the name is taken before anything is written, as on the
         // other roads.
         Reservation reserved;
-        if (line.NoClobber && !reserved.Take(target.Bytes()))
-            throw EFCreateError(target.Name(), errno);
+        if (line.NoClobber && !reserved.Take(target))
+            throw EFCreateError(target, errno);
         WriteWholeFile(target, offered->Bytes);
         reserved.Keep();
         notice.File = *line.Output;

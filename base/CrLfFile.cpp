@@ -16,8 +16,8 @@ constexpr std::size_t Capacity = 2 * BufferSize + 2;
 
 } // namespace
 
-CrLfFile::CrLfFile(const std::string& fileName, FileCalls& calls)
-    : file_(fileName, calls), buffer_(new char[Capacity]) {}
+CrLfFile::CrLfFile(const FilePath& path, FileCalls& calls)
+    : file_(path, calls), buffer_(new char[Capacity]) {}
 
 void CrLfFile::Flush() {
     file_.Write(std::string_view(buffer_.get(), used_));

@@ -16,7 +16,7 @@ class CrLfFile {
 public:
     // Creates the new file beside the target (OutputFile): throws
     // EFCreateError.
-    explicit CrLfFile(const std::string& fileName, FileCalls& calls = FileCalls::System());
+    explicit CrLfFile(const FilePath& path, FileCalls& calls = FileCalls::System());
     CrLfFile(const CrLfFile&) = delete;
     CrLfFile& operator=(const CrLfFile&) = delete;
 

@@ -41,6 +41,9 @@ std::string CannotCreateFileMessage(const std::string& path, int errnum) {
 EFCreateError::EFCreateError(const std::string& path, int errnum)
     : Exception(CannotCreateFile, FileMessageArguments(path, errnum)) {}
 
+EFCreateError::EFCreateError(const FilePath& path, int errnum)
+    : EFCreateError(path.Name(), errnum) {}
+
 EWriteError::EWriteError(std::string target, int errnum)
     : Exception(SORVAK_TEXT("sorvak", "ストリームへの書き込みエラー")), target_(std::move(target)),
       errno_(errnum) {}

@@ -1,6 +1,7 @@
 #pragma once
 // The failures of creating and writing files, with the system's texts.
 #include "base/Exception.h"
+#include "base/FilePath.h"
 
 #include <string>
 #include <vector>
@@ -24,7 +25,10 @@ std::string AbsolutePath(const std::string& path);
 // A file that could not be created.
 class EFCreateError : public Exception {
 public:
+    // path is a code-page name.
     EFCreateError(const std::string& path, int errnum);
+    // The name is converted here, after errnum was read.
+    EFCreateError(const FilePath& path, int errnum);
 };
 
 // Fewer bytes reached the file than were asked for: "ストリームへの書き込みエラー",

@@ -28,10 +28,6 @@ std::optional<std::string> Fail(int* errnum, int error) {
 
 } // namespace
 
-std::optional<std::string> ReadFileHead(const std::string& name, std::size_t limit, int* errnum) {
-    return ReadFileHead(FilePath::FromName(name), limit, errnum);
-}
-
 std::optional<std::string> ReadFileHead(const FilePath& file, std::size_t limit, int* errnum) {
     const std::string& path = file.Bytes();
     // Look before opening: opening a device can itself do something (a tape
@@ -79,7 +75,9 @@ EFOpenError::EFOpenError(const std::string& path, int errnum)
     : Exception(SORVAK_TEXT("sorvak", "ファイル \"%s\". %s は開けません"),
                 FileMessageArguments(path, errnum)) {}
 
-std::string ReadFileHeadOrThrow(const std::string& path, std::size_t limit) {
+EFOpenError::EFOpenError(const FilePath& path, int errnum) : EFOpenError(path.Name(), errnum) {}
+
+std::string ReadFileHeadOrThrow(const FilePath& path, std::size_t limit) {
     int errnum = 0;
     std::optional<std::string> bytes = ReadFileHead(path, limit, &errnum);
     if (!bytes)

@@ -96,10 +96,6 @@ void LineList::WriteStream(std::ostream& out) const {
         throw EWriteError();
 }
 
-void LineList::WriteFile(const std::string& fileName) const {
-    WriteFile(FilePath::FromName(fileName));
-}
-
 void LineList::WriteFile(const FilePath& path) const {
     // The new file is created before the text is built, so a failure to
     // create costs no work.

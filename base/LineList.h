@@ -48,7 +48,6 @@ public:
     // Creates or replaces the file, whole or not at all (OutputFile), with
     // the joined text in one write.
     // Throws EFCreateError or EWriteError (FileErrors.h).
-    void WriteFile(const std::string& fileName) const;
     void WriteFile(const FilePath& path) const;
     // Reads from the stream's position to its end and splits that text.
     void ReadStream(std::istream& in);

@@ -221,10 +221,6 @@ void OutputFile::Close() {
     SyncFolder(target_);
 }
 
-void WriteWholeFile(const std::string& path, std::string_view bytes) {
-    WriteWholeFile(FilePath::FromName(path), bytes);
-}
-
 void WriteWholeFile(const FilePath& path, std::string_view bytes) {
     OutputFile file(path);
     file.Write(bytes);

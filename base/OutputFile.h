@@ -39,9 +39,6 @@ public:
     // target's path. Until Close, a program ended by a signal removes the new
     // file first (InterruptCleanup.h).
     explicit OutputFile(const FilePath& path, FileCalls& calls = FileCalls::System());
-    // The same for a name in the locale's code page (FileNames.h).
-    explicit OutputFile(const std::string& name, FileCalls& calls = FileCalls::System())
-        : OutputFile(FilePath::FromName(name), calls) {}
     // Without a successful Close the new file is removed and the target stays.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -57,7 +54,7 @@ private:
     void Discard() noexcept;
 
     FileCalls& calls_;
-    std::string path_;   // as the caller gave it, for messages
+    std::string path_;   // the code-page name, for messages
     std::string target_; // file-system bytes, links resolved
     std::string temp_;   // file-system bytes
     mode_t mode_ = 0600; // the target's, given just before the rename
@@ -68,7 +65,6 @@ private:
 };
 
 // Creates or replaces the file with the bytes: OutputFile, Write, Close.
-void WriteWholeFile(const std::string& path, std::string_view bytes);
 void WriteWholeFile(const FilePath& path, std::string_view bytes);
 
 } // namespace sorvak

@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
                     ms.push_back(TimeMs([&] {
                         std::unique_ptr<TGraphic> graphic = writer->Create();
                         graphic->AssignFrom(bitmap);
-                        graphic->WriteToFile(file);
+                        graphic->WriteToFile(FilePath::FromSystem(file));
                     }));
                     for (std::size_t r = 0; r < refRuns.size(); ++r) {
                         refMs[r].push_back(TimeMs(refRuns[r]));

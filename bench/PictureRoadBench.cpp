@@ -65,7 +65,7 @@ double WriterAlone(const sorvak::TBitmap& bitmap, const fs::path& file) {
     const auto start = Clock::now();
     sorvak::TPNGObject png;
     png.AssignFrom(bitmap);
-    png.WriteToFile(file.string());
+    png.WriteToFile(sorvak::FilePath::FromSystem(file.string()));
     return Ms(Clock::now() - start);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The controls of the picture dialogs' pane, as the dialog logic drives them.
-// Texts are UTF-8; file names are in the ANSI code page.
+// Texts are UTF-8; a file to load comes as its file-system path.
+#include "base/FilePath.h"
 #include "dialogs/Geometry.h"
 
 #include <functional>
@@ -42,7 +43,7 @@ public:
     // Loads the picture of a file into PaintBox in the given format; its
     // size, or none (the picture is then cleared) when the file is not a
     // regular file or cannot be read or decoded. Never waits on the file.
-    virtual std::optional<TPictureSize> LoadPicture(const std::string& fileName,
+    virtual std::optional<TPictureSize> LoadPicture(const FilePath& file,
                                                     TPictureFormat format) = 0;
     virtual void ClearPicture() = 0;
 

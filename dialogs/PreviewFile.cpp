@@ -1,6 +1,5 @@
 #include "dialogs/PreviewFile.h"
 
-#include "base/FileNames.h"
 #include "dialogs/TextDlgHelpers.h"
 #include "formtext/FormPreview.h"
 
@@ -18,11 +17,11 @@ bool IsFormExtension(const std::string& ext) {
 
 // The first bytes of a regular file; none for anything else (a folder, a
 // FIFO, a device), which the preview passes over in silence.
-std::optional<std::string> ReadPlainFileHead(const std::string& path, std::size_t limit) {
+std::optional<std::string> ReadPlainFileHead(const FilePath& file, std::size_t limit) {
     int errnum = 0;
-    std::optional<std::string> bytes = ReadFileHead(path, limit, &errnum);
+    std::optional<std::string> bytes = ReadFileHead(file, limit, &errnum);
     if (!bytes && errnum != EISDIR && errnum != EINVAL)
-        throw EFOpenError(path, errnum);
+        throw EFOpenError(file, errnum);
     return bytes;
 }
 
@@ -48,10 +47,12 @@ std::string PreviewDisplayText(std::string_view bytes, int codePage) {
     return text;
 }
 
-std::optional<std::string> PreviewOfFile(const std::string& path, std::size_t limit, int codePage,
+std::optional<std::string> PreviewOfFile(const FilePath& file, std::size_t limit, int codePage,
                                          std::size_t formLimit) {
-    if (!IsFormExtension(LowerFileExtension(path, codePage))) {
-        std::optional<std::string> head = ReadPlainFileHead(path, limit);
+    // The form extensions are ASCII: the file-system bytes show them as the
+    // code-page name would.
+    if (!IsFormExtension(LowerFileExtension(file.Bytes(), codepage::Utf8))) {
+        std::optional<std::string> head = ReadPlainFileHead(file, limit);
         if (!head)
             return std::nullopt;
         return PreviewDisplayText(*head, codePage);
@@ -60,14 +61,14 @@ std::optional<std::string> PreviewOfFile(const std::string& path, std::size_t li
     // preview shows; one that reports less (files under /proc report 0) is
     // read to one byte past the limit to tell.
     struct stat info {};
-    const bool reportsMore = ::stat(SystemFileName(path).c_str(), &info) == 0 &&
+    const bool reportsMore = ::stat(file.Bytes().c_str(), &info) == 0 &&
                              static_cast<std::uint64_t>(info.st_size) > formLimit;
-    std::optional<std::string> file = ReadPlainFileHead(path, reportsMore ? limit : formLimit + 1);
-    if (!file)
+    std::optional<std::string> bytes = ReadPlainFileHead(file, reportsMore ? limit : formLimit + 1);
+    if (!bytes)
         return std::nullopt;
-    if (reportsMore || file->size() > formLimit)
-        return PreviewDisplayText(std::string_view(*file).substr(0, limit), codePage);
-    return PreviewDisplayText(FormFilePreview(*file, limit), codePage);
+    if (reportsMore || bytes->size() > formLimit)
+        return PreviewDisplayText(std::string_view(*bytes).substr(0, limit), codePage);
+    return PreviewDisplayText(FormFilePreview(*bytes, limit), codePage);
 }
 
 } // namespace sorvak

@@ -25,7 +25,7 @@ std::string PreviewDisplayText(std::string_view bytes, int codePage = codepage::
 // regular file. Form files above formLimit are shown as they are. Throws
 // EFOpenError, and EFormReadError for a form file whose resource header is
 // followed by no valid component stream.
-std::optional<std::string> PreviewOfFile(const std::string& path, std::size_t limit,
+std::optional<std::string> PreviewOfFile(const FilePath& file, std::size_t limit,
                                          int codePage = codepage::System(),
                                          std::size_t formLimit = FormFileConvertLimit);
 

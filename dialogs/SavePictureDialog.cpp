@@ -1,7 +1,7 @@
 #include "dialogs/SavePictureDialog.h"
 
 #include "base/CodePage.h"
-#include "base/FileNames.h"
+#include "base/FilePath.h"
 #include "base/ShownText.h"
 
 #include <algorithm>
@@ -25,9 +25,9 @@ std::string LowerAscii(std::string text) {
 // A file that exists and is no folder. Only the name is looked at, so a
 // FIFO or a device cannot make the dialog wait; the pane reads regular
 // files alone.
-bool IsCandidate(const std::string& fileName) {
+bool IsCandidate(const FilePath& file) {
     std::error_code error;
-    const auto status = std::filesystem::status(SystemFileName(fileName), error);
+    const auto status = std::filesystem::status(file.Bytes(), error);
     return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
@@ -113,10 +113,11 @@ void TOpenPictureDialog::DoShow() {
 
 void TOpenPictureDialog::ShowPicture(const std::string& fileName) {
     std::optional<TPictureSize> size;
-    if (IsCandidate(fileName))
+    const FilePath file = FilePath::FromName(fileName);
+    if (IsCandidate(file))
         if (const std::optional<TPictureFormat> format = PictureFormatOfName(fileName)) {
             try {
-                size = pane_->LoadPicture(fileName, *format);
+                size = pane_->LoadPicture(file, *format);
             } catch (const std::exception&) {
                 size.reset(); // a picture that cannot be loaded is no picture
             }

@@ -1,18 +1,19 @@
 #include "dialogs/TextDlgHelpers.h"
 
-#include "base/FileNames.h"
-
 #include <sys/stat.h>
 
 namespace sorvak {
 
 bool PlacesBarWanted = true;
 
-bool PlainFileExists(const std::string& name) {
-    if (name.find_first_of("*?") != std::string::npos)
+bool PlainFileExists(const FilePath& file) {
+    // Neither byte is part of a double-byte character, so the file-system
+    // bytes hold them where the code-page name does.
+    const std::string& bytes = file.Bytes();
+    if (bytes.find_first_of("*?") != std::string::npos)
         return false;
     struct stat info {};
-    return ::stat(SystemFileName(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::stat(bytes.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 int NthCharPos(char ch, std::string_view text, int n) {

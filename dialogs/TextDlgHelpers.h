@@ -3,6 +3,7 @@
 // filter strings), and the extended dialog calls that carry the places-bar
 // wish.
 #include "base/CodePage.h"
+#include "base/FilePath.h"
 #include "dialogs/FileDialogService.h"
 #include "dialogs/FilterExtension.h"
 
@@ -18,7 +19,7 @@ extern bool PlacesBarWanted;
 // True only for an existing regular file, links followed. A name holding "*"
 // or "?" is never one, and nothing on disk is asked for it. Folders, FIFOs,
 // devices and sockets are not, so nothing can block on opening them.
-bool PlainFileExists(const std::string& name);
+bool PlainFileExists(const FilePath& file);
 
 // 1-based position of the byte at which the count of bytes equal to ch
 // reaches n; 0 when text is empty, n < 1 or there are fewer. Bytes singly.

@@ -131,11 +131,11 @@ void TTextOpenDialog::RefreshPreview() {
     panel_->ClearPreview();
     if (!panel_->HasCheckBox() || !panel_->Checked())
         return;
-    const std::string name = FileName();
-    if (!PlainFileExists(name))
+    const FilePath file = FilePath::FromName(FileName());
+    if (!PlainFileExists(file))
         return;
     const std::optional<std::string> text =
-        PreviewOfFile(name, static_cast<std::size_t>(PreviewLimit), CodePage);
+        PreviewOfFile(file, static_cast<std::size_t>(PreviewLimit), CodePage);
     if (text)
         panel_->SetPreviewText(*text);
 }

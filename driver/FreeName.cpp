@@ -1,7 +1,6 @@
 #include "driver/FreeName.h"
 
 #include "base/FileErrors.h"
-#include "base/FileNames.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,7 +13,8 @@ Reservation::~Reservation() {
         ::unlink(path_.c_str());
 }
 
-bool Reservation::Take(const std::string& path) {
+bool Reservation::Take(const FilePath& file) {
+    const std::string& path = file.Bytes();
     int error = 0;
     {
         // Made and armed as one step, as OutputFile does.
@@ -37,16 +37,18 @@ void Reservation::Keep() {
     kept_ = true;
 }
 
-std::string ReserveFreeName(const std::string& folder, const std::string& stem,
-                            const std::string& extension, Reservation& reservation) {
-    const std::string base = folder.ends_with('/') ? folder : folder + "/";
+FilePath ReserveFreeName(const FilePath& folder, const FilePath& stem, std::string_view extension,
+                         Reservation& reservation) {
+    const std::string& bytes = folder.Bytes();
+    const std::string base = bytes.ends_with('/') ? bytes : bytes + "/";
     for (int number = 1;; ++number) {
-        const std::string path =
-            base + stem + (number == 1 ? "" : " (" + std::to_string(number) + ")") + extension;
+        const FilePath path = FilePath::FromSystem(
+            base + stem.Bytes() + (number == 1 ? "" : " (" + std::to_string(number) + ")") +
+            std::string(extension));
         if (reservation.Take(path))
             return path;
         if (errno != EEXIST || number == 100000)
-            throw EFCreateError(FileNameFromSystem(path), errno);
+            throw EFCreateError(path, errno);
     }
 }
 

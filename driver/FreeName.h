@@ -1,9 +1,11 @@
 #pragma once
 // Saves into a folder never replace a file: the name is taken with O_EXCL
 // before the content is written under it.
+#include "base/FilePath.h"
 #include "base/InterruptCleanup.h"
 
 #include <string>
+#include <string_view>
 
 namespace sorvak {
 
@@ -17,9 +19,9 @@ public:
     Reservation(const Reservation&) = delete;
     Reservation& operator=(const Reservation&) = delete;
 
-    // Creates the entry (file-system bytes); false with errno set when it
-    // could not, EEXIST for any existing entry, a dangling link included.
-    bool Take(const std::string& path);
+    // Creates the entry; false with errno set when it could not, EEXIST for
+    // any existing entry, a dangling link included.
+    bool Take(const FilePath& path);
     // The write put the real file there.
     void Keep();
 
@@ -30,8 +32,10 @@ private:
 };
 
 // folder/stem + extension, or "stem (2)" and so on: the first name that no
-// entry of the folder has, taken at once. All in file-system bytes.
-std::string ReserveFreeName(const std::string& folder, const std::string& stem,
-                            const std::string& extension, Reservation& reservation);
+// entry of the folder has, taken at once. The stem is a name on disk as well
+// (the proposed names and templates are made in UTF-8); the extension is
+// ASCII, the same in every code page.
+FilePath ReserveFreeName(const FilePath& folder, const FilePath& stem, std::string_view extension,
+                         Reservation& reservation);
 
 } // namespace sorvak

@@ -2,6 +2,7 @@
 
 #include "base/CrLfFile.h"
 #include "base/FileNames.h"
+#include "base/FilePath.h"
 #include "base/Paths.h"
 #include "base/ShownText.h"
 #include "clipboard/DropFiles.h"
@@ -194,7 +195,7 @@ void TDataModule1::PictureBranch() {
     if (progress)
         FollowWriteProgress(*writer, *progress);
     writer->AssignFrom(bitmap);
-    writer->WriteToFile(fileName);
+    writer->WriteToFile(FilePath::FromName(fileName));
     progress.reset();
     ExtIniFile1->WriteInt(PictureSection, "SavePicMode", chosen);
     ExtIniFile1->WriteStr(PictureSection, "InitialDir", FolderOf(fileName));
@@ -213,7 +214,7 @@ void TDataModule1::TextBranch() {
     std::unique_ptr<WriteProgress> progress;
     if (services_.StartWriteProgress)
         progress = services_.StartWriteProgress("TXT");
-    CrLfFile file(fileName);
+    CrLfFile file(FilePath::FromName(fileName));
     std::future<void> written = std::async(std::launch::async, [&] {
         services_.Clipboard->ReadText([&file](std::string_view piece) { file.Append(piece); });
         file.Close();

@@ -72,10 +72,9 @@ public:
                 fields.LocalTime = request_.Now();
                 stem = ExpandNameTemplate(*request_.NameTemplate, fields);
             }
-            path = FilePath::FromSystem(
-                ReserveFreeName(target_.Bytes(), stem, "." + extension, reserved));
-        } else if (request_.NoClobber && !reserved.Take(target_.Bytes()))
-            throw EFCreateError(target_.Name(), errno);
+            path = ReserveFreeName(target_, FilePath::FromSystem(stem), "." + extension, reserved);
+        } else if (request_.NoClobber && !reserved.Take(target_))
+            throw EFCreateError(target_, errno);
         write(path);
         reserved.Keep();
         return path.Bytes();

@@ -75,11 +75,12 @@ std::optional<std::string> WatchSaver::SaveCurrent(TClipboard& clipboard) {
         return std::nullopt;
 
     Reservation reserved;
-    const std::string path = ReserveFreeName(request_.Folder, stem, "." + extension, reserved);
-    WriteWholeFile(FilePath::FromSystem(path), bytes);
+    const FilePath path = ReserveFreeName(FilePath::FromSystem(request_.Folder),
+                                          FilePath::FromSystem(stem), "." + extension, reserved);
+    WriteWholeFile(path, bytes);
     reserved.Keep();
     lastSaved_ = digest;
-    return path;
+    return path.Bytes();
 }
 
 } // namespace sorvak

@@ -24,7 +24,6 @@ public:
     virtual void WriteToStream(TStream& stream) = 0;
     // Creates or replaces the file through WriteToStream, whole or not at
     // all: a failure part way leaves any old file as it was.
-    void WriteToFile(const std::string& fileName);
     void WriteToFile(const FilePath& path);
 
     // How far the write has come, on one scale for every format: the

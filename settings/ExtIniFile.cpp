@@ -231,7 +231,7 @@ void TExtIniFile::Save(bool onlyIfNotEmpty) {
     if (loadFailed_)
         return;
     try {
-        const std::string path = GetIniPath();
+        const FilePath path = GetIniPath();
         if (!folderPath_.empty()) {
             std::error_code ignored;
             std::filesystem::create_directories(folderPath_, ignored);
@@ -266,7 +266,7 @@ void TExtIniFile::Save(bool onlyIfNotEmpty) {
             out.Append(std::string());
         }
         if (!onlyIfNotEmpty || out.Count() > 0)
-            out.WriteFile(FilePath::FromSystem(path));
+            out.WriteFile(path);
         writes_.clear();
     } catch (...) {
         // The store reports nothing; the settings stay in memory.

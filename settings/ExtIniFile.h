@@ -3,6 +3,7 @@
 // written whole at chosen moments (by default once, when the store ends).
 // It reports no failure: a missing or unreadable file gives defaults, a
 // failed write is ignored.
+#include "base/FilePath.h"
 #include "base/LineList.h"
 #include "base/Paths.h"
 #include "settings/IniInt.h"
@@ -82,7 +83,8 @@ public:
     void Clear();
 
     std::string GetFolderPath(TDefaultFolder kind) const;
-    std::string GetIniPath() const { return folderPath_ + iniFileName_; }
+    // The folder and file names are the file system's bytes throughout.
+    FilePath GetIniPath() const { return FilePath::FromSystem(folderPath_ + iniFileName_); }
 
     // The header lines in file order; each line's object is its body.
     const LineList& Sections() const { return sections_; }

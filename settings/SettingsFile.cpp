@@ -1,7 +1,6 @@
 #include "settings/SettingsFile.h"
 
 #include "base/FileHead.h"
-#include "base/FilePath.h"
 
 #include <cerrno>
 #include <chrono>
@@ -22,15 +21,14 @@ constexpr std::size_t MaxFileSize = std::size_t(256) << 20;
 
 } // namespace
 
-SettingsRead ReadSettingsFile(const std::string& path, std::string& bytes) {
+SettingsRead ReadSettingsFile(const FilePath& path, std::string& bytes) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+    if (::stat(path.Bytes().c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
         static_cast<std::uint64_t>(info.st_size) > MaxFileSize)
         return SettingsRead::Failed;
     int error = 0;
     // One byte past the limit tells a file that grew meanwhile.
-    std::optional<std::string> read =
-        ReadFileHead(FilePath::FromSystem(path), MaxFileSize + 1, &error);
+    std::optional<std::string> read = ReadFileHead(path, MaxFileSize + 1, &error);
     if (!read)
         return (error == ENOENT || error == ENOTDIR) ? SettingsRead::Missing : SettingsRead::Failed;
     // Text after a NUL would be dropped by the line rules and lost at the
@@ -41,8 +39,8 @@ SettingsRead ReadSettingsFile(const std::string& path, std::string& bytes) {
     return SettingsRead::Read;
 }
 
-SettingsLock::SettingsLock(const std::string& iniPath)
-    : fd_(::open((iniPath + ".lock").c_str(),
+SettingsLock::SettingsLock(const FilePath& iniPath)
+    : fd_(::open((iniPath.Bytes() + ".lock").c_str(),
                  O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666)) {
     using namespace std::chrono;
     if (fd_.get() < 0)

@@ -130,7 +130,7 @@ void TTextForm::Button1Click() {
         if (!TextSaveDialog1->Execute())
             return;
         const std::string fileName = TextSaveDialog1->FileName();
-        WriteWholeFile(fileName, MemoText());
+        WriteWholeFile(FilePath::FromName(fileName), MemoText());
         services_.Settings->WriteStr(FileListSettingsSection, "InitialDir", FolderOf(fileName));
     });
 }

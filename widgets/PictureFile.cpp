@@ -33,10 +33,10 @@ const char* QtFormatName(TPictureFormat format) {
 
 } // namespace
 
-std::optional<QByteArray> ReadRegularFile(const std::string& fileName, qint64 limit) {
+std::optional<QByteArray> ReadRegularFile(const FilePath& file, qint64 limit) {
     // One byte more than the limit tells a file that is too large.
     const std::optional<std::string> bytes =
-        ReadFileHead(fileName, static_cast<std::size_t>(limit) + 1);
+        ReadFileHead(file, static_cast<std::size_t>(limit) + 1);
     if (!bytes || static_cast<qint64>(bytes->size()) > limit)
         return std::nullopt;
     return QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));

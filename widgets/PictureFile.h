@@ -16,8 +16,7 @@ inline constexpr qint64 PictureFileLimit = 128 * 1024 * 1024;
 
 // The bytes of a regular file of at most `limit` bytes; none for anything
 // else (folder, FIFO, device, missing, unreadable, too large). Never blocks.
-std::optional<QByteArray> ReadRegularFile(const std::string& fileName,
-                                          qint64 limit = PictureFileLimit);
+std::optional<QByteArray> ReadRegularFile(const FilePath& file, qint64 limit = PictureFileLimit);
 
 // The picture in that format alone, within Qt's allocation limit; a null
 // image when the bytes are not one, or for the Windows metafiles, which are

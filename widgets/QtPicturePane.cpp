@@ -87,12 +87,12 @@ void QtPicturePane::SetPaintCaption(const std::string& text) {
         panel_->PaintPanel()->SetCaption(platform::ShownText(text));
 }
 
-std::optional<TPictureSize> QtPicturePane::LoadPicture(const std::string& fileName,
+std::optional<TPictureSize> QtPicturePane::LoadPicture(const FilePath& file,
                                                        TPictureFormat format) {
     if (!panel_)
         return std::nullopt;
     QImage picture;
-    if (const std::optional<QByteArray> bytes = ReadRegularFile(fileName))
+    if (const std::optional<QByteArray> bytes = ReadRegularFile(file))
         picture = DecodePicture(*bytes, format);
     panel_->PaintPanel()->Box()->SetPicture(picture);
     if (picture.isNull())

@@ -27,8 +27,7 @@ public:
     void SetPreviewEnabled(bool enabled) override;
     std::string PaintCaption() const override;
     void SetPaintCaption(const std::string& text) override;
-    std::optional<TPictureSize> LoadPicture(const std::string& fileName,
-                                            TPictureFormat format) override;
+    std::optional<TPictureSize> LoadPicture(const FilePath& file, TPictureFormat format) override;
     void ClearPicture() override;
     void ShowPanel() override;
     void ShowPreview() override;

@@ -2,7 +2,6 @@
 
 #include "base/Exception.h"
 #include "base/FileHead.h"
-#include "base/FileNames.h"
 #include "base/FilePath.h"
 #include "base/OutputFile.h"
 
@@ -25,11 +24,11 @@ std::string Variable(const char* name) {
 }
 
 // The file's text, nothing when there is no file; any other failure throws.
-std::optional<std::string> ReadIfThere(const std::string& bytes) {
+std::optional<std::string> ReadIfThere(const FilePath& file) {
     int error = 0;
-    std::optional<std::string> text = ReadFileHead(FilePath::FromSystem(bytes), MaxFile, &error);
+    std::optional<std::string> text = ReadFileHead(file, MaxFile, &error);
     if (!text && error != ENOENT && error != ENOTDIR)
-        throw EFOpenError(FileNameFromSystem(bytes), error);
+        throw EFOpenError(file, error);
     return text;
 }
 
@@ -46,7 +45,8 @@ std::optional<std::string> SystemFile() {
         // Relative entries are invalid there and ignored.
         if (!folder.starts_with('/'))
             continue;
-        if (std::optional<std::string> text = ReadIfThere(folder + "/Thunar/uca.xml"))
+        if (std::optional<std::string> text =
+                ReadIfThere(FilePath::FromSystem(folder + "/Thunar/uca.xml")))
             return text;
     }
     return std::nullopt;
@@ -62,19 +62,19 @@ ThunarActionInstall AddThunarActionForUser(const std::string& program) {
             throw Exception(SORVAK_TEXT("sorvak", "HOME も XDG_CONFIG_HOME も設定されていません"));
         folder = home + "/.config";
     }
-    const std::string file = folder + "/Thunar/uca.xml";
+    const FilePath file = FilePath::FromSystem(folder + "/Thunar/uca.xml");
     std::optional<std::string> existing = ReadIfThere(file);
     if (!existing)
         existing = SystemFile();
     if (existing && existing->size() == MaxFile)
-        return {ThunarEdit::NotUnderstood, FileNameFromSystem(file)};
+        return {ThunarEdit::NotUnderstood, file.Name()};
     const ThunarEditResult edit = AddThunarAction(existing, program);
     if (edit.Outcome == ThunarEdit::Added) {
         std::error_code ignored; // the write below reports a missing folder
         std::filesystem::create_directories(folder + "/Thunar", ignored);
-        WriteWholeFile(FilePath::FromSystem(file), edit.Text);
+        WriteWholeFile(file, edit.Text);
     }
-    return {edit.Outcome, FileNameFromSystem(file)};
+    return {edit.Outcome, file.Name()};
 }
 
 } // namespace sorvak::filemanagers

@@ -21,7 +21,7 @@ std::string ThroughLineList(const std::string& text) {
 }
 
 std::string Written(const std::string& path, const std::vector<std::string_view>& pieces) {
-    CrLfFile file(path);
+    CrLfFile file(FilePath::FromSystem(path));
     for (std::string_view piece : pieces)
         file.Append(piece);
     file.Close();
@@ -94,7 +94,7 @@ TEST(CrLfFile, WithoutCloseTheTargetStays) {
     const std::string path = dir / "out.txt";
     test::WriteFileBytes(path, "old");
     {
-        CrLfFile file(path);
+        CrLfFile file(FilePath::FromSystem(path));
         file.Append(std::string(3 << 20, 'x'));
     }
     EXPECT_EQ(ReadFileBytes(path), "old");

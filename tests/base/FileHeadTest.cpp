@@ -31,13 +31,14 @@ TEST(FileHead, RegularFileUpToTheLimit) {
     for (const Case& c : {Case{0, ""}, Case{3, "abc"}, Case{7, std::string("abc\0def", 7)},
                           Case{1024, std::string("abc\0def", 7)}}) {
         int errnum = -1;
-        const std::optional<std::string> head = ReadFileHead(path, c.limit, &errnum);
+        const std::optional<std::string> head =
+            ReadFileHead(FilePath::FromSystem(path), c.limit, &errnum);
         ASSERT_TRUE(head.has_value()) << c.limit;
         EXPECT_EQ(*head, c.expected) << c.limit;
         EXPECT_EQ(errnum, -1) << "success leaves errnum alone";
     }
     WriteFileBytes(path, "");
-    EXPECT_EQ(ReadFileHead(path, 1024), std::optional<std::string>(""));
+    EXPECT_EQ(ReadFileHead(FilePath::FromSystem(path), 1024), std::optional<std::string>(""));
 }
 
 TEST(FileHead, LargerThanOneReadStopsAtTheLimit) {
@@ -46,7 +47,7 @@ TEST(FileHead, LargerThanOneReadStopsAtTheLimit) {
     std::string bytes(200000, 'x');
     bytes[150000] = 'y';
     WriteFileBytes(path, bytes);
-    const std::optional<std::string> head = ReadFileHead(path, 150001);
+    const std::optional<std::string> head = ReadFileHead(FilePath::FromSystem(path), 150001);
     ASSERT_TRUE(head.has_value());
     EXPECT_EQ(head->size(), 150001u);
     EXPECT_EQ(head->back(), 'y');
@@ -56,10 +57,12 @@ TEST(FileHead, ProcFileOfSizeZeroIsRead) {
     struct stat info {};
     ASSERT_EQ(::stat("/proc/self/status", &info), 0);
     ASSERT_EQ(info.st_size, 0) << "the case needs a file that reports size 0";
-    const std::optional<std::string> head = ReadFileHead("/proc/self/status", 5);
+    const std::optional<std::string> head =
+        ReadFileHead(FilePath::FromSystem("/proc/self/status"), 5);
     ASSERT_TRUE(head.has_value());
     EXPECT_EQ(*head, "Name:");
-    const std::optional<std::string> whole = ReadFileHead("/proc/self/status", 1 << 20);
+    const std::optional<std::string> whole =
+        ReadFileHead(FilePath::FromSystem("/proc/self/status"), 1 << 20);
     ASSERT_TRUE(whole.has_value());
     EXPECT_NE(whole->find("\nPid:"), std::string::npos);
 }
@@ -89,7 +92,7 @@ TEST(FileHead, RefusesWhatIsNotARegularFile) {
         auto reading = done->get_future();
         std::thread([done, path = c.path] {
             int errnum = 0;
-            const bool read = ReadFileHead(path, 16, &errnum).has_value();
+            const bool read = ReadFileHead(FilePath::FromSystem(path), 16, &errnum).has_value();
             done->set_value({read, errnum});
         }).detach();
         ASSERT_EQ(reading.wait_for(std::chrono::seconds(5)), std::future_status::ready) << c.path;
@@ -104,14 +107,14 @@ TEST(FileHead, ThrowingFormCarriesTheOpenMessage) {
     TempDir dir;
     const std::string missing = dir / "none.txt";
     try {
-        ReadFileHeadOrThrow(missing, 16);
+        ReadFileHeadOrThrow(FilePath::FromSystem(missing), 16);
         FAIL() << "no exception";
     } catch (const EFOpenError& e) {
         EXPECT_EQ(std::string(e.what()),
                   "ファイル \"" + missing + "\". No such file or directory は開けません");
     }
     WriteFileBytes(dir / "some.txt", "text");
-    EXPECT_EQ(ReadFileHeadOrThrow(dir / "some.txt", 16), "text");
+    EXPECT_EQ(ReadFileHeadOrThrow(FilePath::FromSystem(dir / "some.txt"), 16), "text");
 }
 
 } // namespace

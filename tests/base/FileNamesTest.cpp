@@ -51,11 +51,11 @@ TEST(FileNames, WriterAndReaderMeanTheFileTheDialogLists) {
         TempDir dir;
         fs::create_directory(dir.Path() / fs::path(Utf8Name).parent_path());
         const std::string name = dir / FileNameFromSystem(Utf8Name);
-        WriteWholeFile(name, "saved");
+        WriteWholeFile(FilePath::FromName(name), "saved");
         EXPECT_EQ(ReadFileBytes(dir.Path() / Utf8Name), "saved");
-        EXPECT_EQ(ReadFileHead(name, 16), "saved");
+        EXPECT_EQ(ReadFileHead(FilePath::FromName(name), 16), "saved");
         // Replacing it is replacing that same file.
-        WriteWholeFile(name, "again");
+        WriteWholeFile(FilePath::FromName(name), "again");
         EXPECT_EQ(Entries(dir.Path() / fs::path(Utf8Name).parent_path()),
                   (std::vector<std::string>{fs::path(Utf8Name).filename().string()}));
         EXPECT_EQ(ReadFileBytes(dir.Path() / Utf8Name), "again");
@@ -91,7 +91,7 @@ TEST(FileNames, SaveEndedBySignalLeavesOnlyTheOldFile) {
             // test runner set, and the signal thread as main starts it.
             std::signal(signal, SIG_DFL);
             TakeEndingSignals();
-            OutputFile file(target);
+            OutputFile file(FilePath::FromSystem(target));
             file.Write(std::string(1 << 20, 'x'));
             ::kill(::getpid(), signal);
             WaitForTheEnd();
@@ -109,7 +109,7 @@ TEST(FileNames, SignalAfterTheSaveKeepsTheSavedFileAndIgnoredSignalsStayIgnored)
     int status = InChild([&] {
         std::signal(SIGTERM, SIG_DFL);
         TakeEndingSignals();
-        WriteWholeFile(target, "new");
+        WriteWholeFile(FilePath::FromSystem(target), "new");
         ::kill(::getpid(), SIGTERM);
         WaitForTheEnd();
     });
@@ -121,7 +121,7 @@ TEST(FileNames, SignalAfterTheSaveKeepsTheSavedFileAndIgnoredSignalsStayIgnored)
     status = InChild([&] {
         std::signal(SIGHUP, SIG_IGN);
         TakeEndingSignals();
-        OutputFile file(target);
+        OutputFile file(FilePath::FromSystem(target));
         file.Write("after hang-up");
         ::kill(::getpid(), SIGHUP);
         file.Close();

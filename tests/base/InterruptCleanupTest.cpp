@@ -169,11 +169,12 @@ TEST(InterruptCleanup, ASignalAtAnyMomentOfConcurrentSavesLeavesOnlyWholeFiles) 
             for (int i = 0; i < 2; ++i)
                 std::thread([&, i] {
                     for (;;)
-                        WriteWholeFile(dir / ("t" + std::to_string(i)), contents[i]);
+                        WriteWholeFile(FilePath::FromSystem(dir / ("t" + std::to_string(i))),
+                                       contents[i]);
                 }).detach();
             std::thread([&] {
                 for (;;) {
-                    OutputFile abandoned(dir / "abandoned");
+                    OutputFile abandoned(FilePath::FromSystem(dir / "abandoned"));
                     abandoned.Write(contents[1]);
                 }
             }).detach();

@@ -163,11 +163,11 @@ TEST(LineList, WriteFileBytesExactly) {
     }
     LineList list;
     list.SplitText("a\nb\r\xE3\x81\x82");
-    list.WriteFile(path);
+    list.WriteFile(FilePath::FromSystem(path));
     EXPECT_EQ(ReadFileBytes(path), "a\r\nb\r\n\xE3\x81\x82\r\n");
 
     LineList empty;
-    empty.WriteFile(path);
+    empty.WriteFile(FilePath::FromSystem(path));
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
 }
@@ -178,7 +178,7 @@ TEST(LineList, WriteFileFailures) {
     TempDir dir;
     const std::string missing = dir / "no-such-folder/out.txt";
     try {
-        list.WriteFile(missing);
+        list.WriteFile(FilePath::FromSystem(missing));
         FAIL() << "no error for a missing folder";
     } catch (const EFCreateError& e) {
         EXPECT_EQ(std::string(e.what()),

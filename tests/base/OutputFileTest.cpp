@@ -7,11 +7,26 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace sorvak {
 namespace {
+
+// A name must say which kind it is: file-system bytes or a code-page name.
+static_assert(!std::is_constructible_v<OutputFile, const std::string&>);
+static_assert(!std::is_constructible_v<OutputFile, const char*>);
+static_assert(!std::is_constructible_v<OutputFile, std::string_view>);
+static_assert(!std::is_constructible_v<OutputFile, const std::string&, FileCalls&>);
+static_assert(std::is_constructible_v<OutputFile, const FilePath&>);
+template <typename Name>
+concept WholeFileName = requires(const Name& name) {
+    WriteWholeFile(name, std::string_view());
+};
+static_assert(!WholeFileName<std::string> && WholeFileName<FilePath>);
 
 namespace fs = std::filesystem;
 using test::Entries;
@@ -84,7 +99,7 @@ TEST(OutputFile, FailureAtAnyStepLeavesTheOldFileAndNoNewOne) {
                 WriteFileBytes(target, "old bytes");
             FailingCalls calls(c.step, c.error);
             try {
-                OutputFile file(target, calls);
+                OutputFile file(FilePath::FromSystem(target), calls);
                 file.Write("new bytes that were never wanted half written");
                 file.Close();
                 ADD_FAILURE() << "no error";
@@ -108,7 +123,7 @@ TEST(OutputFile, ObjectEndedWithoutCloseLeavesTheOldFile) {
     const std::string target = dir / "a.txt";
     WriteFileBytes(target, "old");
     {
-        OutputFile file(target);
+        OutputFile file(FilePath::FromSystem(target));
         file.Write("part of the new");
     }
     EXPECT_EQ(ReadFileBytes(target), "old");
@@ -123,7 +138,7 @@ TEST(OutputFile, ReplacingKeepsPermissionBitsAndWritesThroughLinks) {
     ASSERT_EQ(::symlink("private.txt", (dir / "link.txt").c_str()), 0);
     ASSERT_EQ(::symlink((dir / "link.txt").c_str(), (dir / "link2.txt").c_str()), 0);
 
-    WriteWholeFile(dir / "link2.txt", "new");
+    WriteWholeFile(FilePath::FromSystem(dir / "link2.txt"), "new");
     EXPECT_EQ(ReadFileBytes(target), "new");
     EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
     EXPECT_TRUE(fs::is_symlink(dir / "link2.txt"));
@@ -133,7 +148,7 @@ TEST(OutputFile, ReplacingKeepsPermissionBitsAndWritesThroughLinks) {
 
     // A link to a file that is not there yet makes that file.
     ASSERT_EQ(::symlink("later.txt", (dir / "dangling.txt").c_str()), 0);
-    WriteWholeFile(dir / "dangling.txt", "made");
+    WriteWholeFile(FilePath::FromSystem(dir / "dangling.txt"), "made");
     EXPECT_EQ(ReadFileBytes(dir / "later.txt"), "made");
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.txt"));
 }
@@ -148,7 +163,7 @@ TEST(OutputFile, NewFileGetsTheUsualModeAndEmptyBytesMakeAnEmptyFile) {
         const std::string target = dir / ("empty" + std::to_string(c.umask));
         {
             const ScopedUmask mask(c.umask);
-            WriteWholeFile(target, "");
+            WriteWholeFile(FilePath::FromSystem(target), "");
         }
         struct stat info {};
         ASSERT_EQ(::stat(target.c_str(), &info), 0);
@@ -166,7 +181,7 @@ TEST(OutputFile, TheNewFileIsPrivateUntilItIsPutInPlace) {
     const ScopedUmask mask(0);
     for (const std::string name : {"old.txt", "new.txt"}) {
         SCOPED_TRACE(name);
-        OutputFile file(dir / name);
+        OutputFile file(FilePath::FromSystem(dir / name));
         file.Write("bytes");
         std::string temp;
         for (const std::string& entry : Entries(dir.Path()))
@@ -200,7 +215,7 @@ TEST(OutputFile, TargetsThatAreNoRegularFileAreRefusedWithoutBlocking) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         try {
-            WriteWholeFile(c.path, "x");
+            WriteWholeFile(FilePath::FromSystem(c.path), "x");
             ADD_FAILURE() << "no error";
         } catch (const EFCreateError& e) {
             EXPECT_EQ(std::string(e.what()), CreateMessage(c.path, c.error));

@@ -30,11 +30,12 @@ protected:
 
 TEST_F(PreviewFileTest, ReadsUpToTheLimitWhateverTheReportedSize) {
     const std::string path = Write("big.txt", std::string(70000, 'x') + "tail");
-    EXPECT_EQ(PreviewOfFile(path, 1024), std::string(1024, 'x'));
-    EXPECT_EQ(PreviewOfFile(path, 1 << 20)->size(), 70004u);
-    EXPECT_EQ(PreviewOfFile(Write("empty", ""), 1024), "");
+    EXPECT_EQ(PreviewOfFile(FilePath::FromSystem(path), 1024), std::string(1024, 'x'));
+    EXPECT_EQ(PreviewOfFile(FilePath::FromSystem(path), 1 << 20)->size(), 70004u);
+    EXPECT_EQ(PreviewOfFile(FilePath::FromSystem(Write("empty", "")), 1024), "");
     // /proc files report a size of 0 and still have contents.
-    const std::optional<std::string> status = PreviewOfFile("/proc/self/status", 1024);
+    const std::optional<std::string> status =
+        PreviewOfFile(FilePath::FromSystem("/proc/self/status"), 1024);
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->starts_with("Name:"));
 }
@@ -44,16 +45,16 @@ TEST_F(PreviewFileTest, NonRegularFilesShowNothingWithoutBlocking) {
     for (const char* name : {"fifo", "fifo.dfm"}) {
         SCOPED_TRACE(name);
         ASSERT_EQ(::mkfifo((dir_ / name).c_str(), 0600), 0);
-        EXPECT_EQ(PreviewOfFile((dir_ / name).string(), 1024), std::nullopt);
+        EXPECT_EQ(PreviewOfFile(FilePath::FromSystem((dir_ / name).string()), 1024), std::nullopt);
     }
-    EXPECT_EQ(PreviewOfFile(dir_.string(), 1024), std::nullopt);
-    EXPECT_EQ(PreviewOfFile("/dev/zero", 1024), std::nullopt);
+    EXPECT_EQ(PreviewOfFile(FilePath::FromSystem(dir_.string()), 1024), std::nullopt);
+    EXPECT_EQ(PreviewOfFile(FilePath::FromSystem("/dev/zero"), 1024), std::nullopt);
 }
 
 TEST_F(PreviewFileTest, FileThatCannotBeOpenedGivesTheOpenErrorWithItsPath) {
     const std::string missing = (dir_ / "missing.txt").string();
     try {
-        PreviewOfFile(missing, 1024);
+        PreviewOfFile(FilePath::FromSystem(missing), 1024);
         FAIL() << "no error";
     } catch (const EFOpenError& e) {
         EXPECT_EQ(std::string(e.what()),
@@ -90,17 +91,19 @@ TEST_F(PreviewFileTest, HugeFormFileIsShownUnconvertedNotReadWhole) {
     // fails, so a preview without the error was not converted.
     const std::string header("\xFF\x0A\x00N\x00\x30\x10\x00\x00\x00\x00junk", 15);
     const std::string small = Write("small.dfm", header);
-    EXPECT_THROW(PreviewOfFile(small, 1024), EFormReadError);
+    EXPECT_THROW(PreviewOfFile(FilePath::FromSystem(small), 1024), EFormReadError);
     const std::string huge = Write("huge.DFM", header);
     fs::resize_file(huge, FormFileConvertLimit + 1); // sparse: no disk used
-    EXPECT_EQ(PreviewOfFile(huge, 1024), "\xFF\r\n");
+    EXPECT_EQ(PreviewOfFile(FilePath::FromSystem(huge), 1024), "\xFF\r\n");
     // The limit itself is still converted.
     const std::string padded = header + std::string(85, 'x');
     for (std::size_t limit : {std::size_t{10}, std::size_t{1024}}) {
         SCOPED_TRACE(limit);
-        EXPECT_THROW(PreviewOfFile(Write("at.dfm", padded), limit, codepage::Utf8, 100),
+        EXPECT_THROW(PreviewOfFile(FilePath::FromSystem(Write("at.dfm", padded)), limit,
+                                   codepage::Utf8, 100),
                      EFormReadError);
-        EXPECT_EQ(PreviewOfFile(Write("above.dfm", padded + "x"), limit, codepage::Utf8, 100),
+        EXPECT_EQ(PreviewOfFile(FilePath::FromSystem(Write("above.dfm", padded + "x")), limit,
+                                codepage::Utf8, 100),
                   "\xFF\r\n");
     }
 }

@@ -46,7 +46,8 @@ public:
     void SetPreviewEnabled(bool enabled) override { Enabled = enabled; }
     std::string PaintCaption() const override { return Caption; }
     void SetPaintCaption(const std::string& text) override { Caption = text; }
-    std::optional<TPictureSize> LoadPicture(const std::string& fileName, TPictureFormat) override {
+    std::optional<TPictureSize> LoadPicture(const FilePath& file, TPictureFormat) override {
+        const std::string fileName = file.Name();
         Loads.push_back(fileName);
         auto found = Pictures.find(fileName);
         if (found == Pictures.end())

@@ -142,9 +142,9 @@ TEST(PlainFileExistsTest, OnlyRegularFilesAfterLinks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PlainFileExists((dir / c.name).string()), c.expected);
+        EXPECT_EQ(PlainFileExists(FilePath::FromSystem((dir / c.name).string())), c.expected);
     }
-    EXPECT_FALSE(PlainFileExists("/dev/zero"));
+    EXPECT_FALSE(PlainFileExists(FilePath::FromSystem("/dev/zero")));
 }
 
 } // namespace

@@ -296,13 +296,13 @@ TEST_F(BmpFiles, CreatedReplacedOrReported) {
         std::ofstream old(path);
         old << std::string(500, 'x');
     }
-    clip->WriteToFile(path);
+    clip->WriteToFile(FilePath::FromSystem(path));
     EXPECT_EQ(ReadFile(path), Bytes(*clip));
 
     // A folder that does not exist: the full path and the system's text.
     const std::string missing = Dir + "/no/such/../folder/b.bmp";
     try {
-        clip->WriteToFile(missing);
+        clip->WriteToFile(FilePath::FromSystem(missing));
         ADD_FAILURE() << "no error";
     } catch (const Exception& e) {
         EXPECT_EQ(std::string(e.what()), "ファイル \"" + Dir + "/no/folder/b.bmp\". " +
@@ -312,7 +312,7 @@ TEST_F(BmpFiles, CreatedReplacedOrReported) {
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(Dir);
     try {
-        clip->WriteToFile("nothere/c.bmp");
+        clip->WriteToFile(FilePath::FromSystem("nothere/c.bmp"));
         ADD_FAILURE() << "no error";
     } catch (const Exception& e) {
         EXPECT_NE(std::string(e.what()).find("\"" + Dir + "/nothere/c.bmp\""), std::string::npos)
@@ -328,7 +328,7 @@ TEST(BmpWriter, ShortWritesAreErrors) {
         EXPECT_THROW(clip->WriteToStream(s), EWriteError) << capacity;
     }
     // A device is no file to replace.
-    EXPECT_THROW(clip->WriteToFile("/dev/full"), EFCreateError);
+    EXPECT_THROW(clip->WriteToFile(FilePath::FromSystem("/dev/full")), EFCreateError);
 }
 
 } // namespace

@@ -534,14 +534,14 @@ TEST(Gif, WriteToFileCreatesReplacesAndReportsFailures) {
     });
     TGIFImage gif;
     gif.AssignFrom(bitmap);
-    gif.WriteToFile(path);
+    gif.WriteToFile(FilePath::FromSystem(path));
     std::ifstream in(path, std::ios::binary);
     const Bytes file{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(file, Save(gif));
 
     const std::string missing = (dir / "no" / "b.gif").string();
     try {
-        gif.WriteToFile(missing);
+        gif.WriteToFile(FilePath::FromSystem(missing));
         ADD_FAILURE() << "no failure";
     } catch (const Exception& e) {
         const std::string text = e.what();

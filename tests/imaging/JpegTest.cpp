@@ -194,7 +194,7 @@ TEST(JpegWriter, LibraryErrorsAndWriteFailures) {
     TJPEGImage jpeg;
     jpeg.AssignFrom(*tall);
     try {
-        jpeg.WriteToFile(path);
+        jpeg.WriteToFile(FilePath::FromSystem(path));
         ADD_FAILURE() << "no error";
     } catch (const EJPEG& e) {
         EXPECT_EQ(std::string(e.what()), "JPEG エラー #" + std::to_string(e.Code()));
@@ -209,8 +209,9 @@ TEST(JpegWriter, LibraryErrorsAndWriteFailures) {
         ShortStream s(capacity);
         EXPECT_THROW(small.WriteToStream(s), EWriteError);
     }
-    EXPECT_THROW(small.WriteToFile("/dev/full"), EFCreateError);
-    EXPECT_THROW(small.WriteToFile("/nonexistent-sorvak-folder/a.jpg"), EFCreateError);
+    EXPECT_THROW(small.WriteToFile(FilePath::FromSystem("/dev/full")), EFCreateError);
+    EXPECT_THROW(small.WriteToFile(FilePath::FromSystem("/nonexistent-sorvak-folder/a.jpg")),
+                 EFCreateError);
 }
 
 TEST(JpegWriter, ProgressNotices) {

@@ -263,7 +263,7 @@ TEST(PngWriter, EmptyPicturesAreRefusedBeforeWriting) {
         EXPECT_EQ(s.Count, 0u);
         const test::TempDir dir;
         const std::string path = dir / "empty.png";
-        EXPECT_THROW(png.WriteToFile(path), Exception);
+        EXPECT_THROW(png.WriteToFile(FilePath::FromSystem(path)), Exception);
         EXPECT_NE(access(path.c_str(), F_OK), 0) << "no file is left behind";
     }
     TPNGObject never;
@@ -284,8 +284,9 @@ TEST(PngWriter, WriteFailuresAreReported) {
         ShortStream s(capacity);
         EXPECT_THROW(png.WriteToStream(s), EWriteError) << capacity;
     }
-    EXPECT_THROW(png.WriteToFile("/dev/full"), EFCreateError);
-    EXPECT_THROW(png.WriteToFile("/nonexistent-sorvak-folder/a.png"), EFCreateError);
+    EXPECT_THROW(png.WriteToFile(FilePath::FromSystem("/dev/full")), EFCreateError);
+    EXPECT_THROW(png.WriteToFile(FilePath::FromSystem("/nonexistent-sorvak-folder/a.png")),
+                 EFCreateError);
 }
 
 TEST(PngWriter, ZlibFailureIsReported) {

@@ -80,14 +80,14 @@ TEST(MessageBoxText, EveryKindReadsRightInUtf8AndShiftJis) {
         EXPECT_EQ(box.caption, "Sorvak");
         EXPECT_EQ(box.text, "クリップボードを開くことができません.");
 
-        box = ErrorBoxOf([&] { OutputFile file(path); });
+        box = ErrorBoxOf([&] { OutputFile file(FilePath::FromName(path)); });
         EXPECT_TRUE(box.text.startsWith("ファイル \"/nonexistent-folder/日本語.txt\". "))
             << box.text.toStdString();
         EXPECT_TRUE(box.text.endsWith(" を作成できません.")) << box.text.toStdString();
         EXPECT_FALSE(box.text.contains(QChar::ReplacementCharacter)) << box.text.toStdString();
 
         // The same name in the text that a file that cannot be read gives.
-        box = ErrorBoxOf([&] { ReadFileHeadOrThrow(path, 16); });
+        box = ErrorBoxOf([&] { ReadFileHeadOrThrow(FilePath::FromName(path), 16); });
         EXPECT_TRUE(box.text.startsWith("ファイル \"/nonexistent-folder/日本語.txt\". "))
             << box.text.toStdString();
         EXPECT_TRUE(box.text.endsWith(" は開けません.")) << box.text.toStdString();

@@ -52,7 +52,7 @@ TEST_F(ExtIniFileTest, PlacesTheFileBesideTheProgram) {
     TExtIniFile store(program_);
     EXPECT_EQ(store.BaseName(), "sorvak");
     EXPECT_EQ(store.FolderPath(), dir_ + "/");
-    EXPECT_EQ(store.GetIniPath(), ini_);
+    EXPECT_EQ(store.GetIniPath().Bytes(), ini_);
     EXPECT_EQ(store.DefaultFolder(), dfApplication);
     EXPECT_TRUE(store.AutoUpdate());
     EXPECT_FALSE(store.UpdateAtOnce());
@@ -464,7 +464,7 @@ TEST_F(ExtIniFileTest, ProgramFolderThatCannotBeWrittenKeepsTheFileInTheConfigFo
     ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     {
         TExtIniFile store(programDir + "/sorvak");
-        EXPECT_EQ(store.GetIniPath(), config + "/sorvak/sorvak.ini");
+        EXPECT_EQ(store.GetIniPath().Bytes(), config + "/sorvak/sorvak.ini");
         EXPECT_EQ(store.DefaultFolder(), dfApplication);
         EXPECT_FALSE(fs::exists(config)); // made only when saving
         store.WriteStr("S", "K", "v");
@@ -481,7 +481,7 @@ TEST_F(ExtIniFileTest, ProgramFolderThatCannotBeWrittenKeepsTheFileInTheConfigFo
     folder.SetWritable(false);
     {
         TExtIniFile store(programDir + "/sorvak");
-        EXPECT_EQ(store.GetIniPath(), programDir + "/sorvak.ini");
+        EXPECT_EQ(store.GetIniPath().Bytes(), programDir + "/sorvak.ini");
         EXPECT_EQ(store.ReadStr("S", "K", ""), "beside");
         store.WriteStr("S", "K", "lost"); // the write fails silently
     }
@@ -574,7 +574,7 @@ TEST_F(ExtIniFileTest, DefaultFolders) {
         store.SetAutoUpdate(false);
         store.SetDefaultFolder(dfUser);
         store.SetFileName("here.ini");
-        EXPECT_EQ(store.GetIniPath(), "here.ini");
+        EXPECT_EQ(store.GetIniPath().Bytes(), "here.ini");
         store.WriteStr("S", "K", "v");
         store.Update();
     }

@@ -285,16 +285,16 @@ TEST(PictureFile, ReadsRegularFilesOnlyAndDecodesByTheNamedFormat) {
     const std::string pipe = (dir.path() + "/x.png").toStdString();
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     // No writer on the other end: a blocking open would never return.
-    EXPECT_FALSE(ReadRegularFile(pipe));
-    EXPECT_FALSE(ReadRegularFile(dir.path().toStdString()));
-    EXPECT_FALSE(ReadRegularFile(dir.path().toStdString() + "/missing.png"));
+    EXPECT_FALSE(ReadRegularFile(FilePath::FromSystem(pipe)));
+    EXPECT_FALSE(ReadRegularFile(FilePath::FromSystem(dir.path().toStdString())));
+    EXPECT_FALSE(ReadRegularFile(FilePath::FromSystem(dir.path().toStdString() + "/missing.png")));
     const std::string small = (dir.path() + "/small.bin").toStdString();
     QFile file(QString::fromStdString(small));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("12345");
     file.close();
-    EXPECT_EQ(ReadRegularFile(small), QByteArray("12345"));
-    EXPECT_FALSE(ReadRegularFile(small, 4));
+    EXPECT_EQ(ReadRegularFile(FilePath::FromSystem(small)), QByteArray("12345"));
+    EXPECT_FALSE(ReadRegularFile(FilePath::FromSystem(small), 4));
 
     const QImage picture = Picture(5, 3);
     struct Case {

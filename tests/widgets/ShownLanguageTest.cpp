@@ -147,10 +147,13 @@ TEST_F(ShownLanguage, ErrorAndInformationBoxes) {
     Check({
         {"clipboard busy", ErrorBoxOf([&] { clipboard.QueryFormat(CF_TEXT); }),
          "クリップボードを開くことができません.", "Cannot open the clipboard."},
-        {"file not created", ErrorBoxOf([&] { OutputFile file(missingFolder + "/a.txt"); }),
+        {"file not created",
+         ErrorBoxOf([&] { OutputFile file(FilePath::FromSystem(missingFolder + "/a.txt")); }),
          "ファイル \"" + missingFolder + "/a.txt\". " + noEntry + " を作成できません.",
          "Cannot create file \"" + missingFolder + "/a.txt\". " + noEntry + "."},
-        {"file not opened", ErrorBoxOf([&] { ReadFileHeadOrThrow(missingFolder + "/b.dfm", 16); }),
+        {"file not opened", ErrorBoxOf([&] {
+             ReadFileHeadOrThrow(FilePath::FromSystem(missingFolder + "/b.dfm"), 16);
+         }),
          "ファイル \"" + missingFolder + "/b.dfm\". " + noEntry + " は開けません.",
          "Cannot open file \"" + missingFolder + "/b.dfm\". " + noEntry + "."},
         {"write error", ErrorBoxOf([] { throw EWriteError(); }), "ストリームへの書き込みエラー.",
@@ -168,8 +171,9 @@ TEST_F(ShownLanguage, ErrorAndInformationBoxes) {
         {"form nesting", ErrorBoxOf([] { throw EFormReadError(formtext::SNestingTooDeep); }),
          "フォーム記述の入れ子が深すぎます.", "Form description nested too deeply."},
         // The writers' own texts are English in every language.
-        {"writer text",
-         ErrorBoxOf([&] { TPNGObject().WriteToFile((folder.Path() / "empty.png").string()); }),
+        {"writer text", ErrorBoxOf([&] {
+             TPNGObject().WriteToFile(FilePath::FromSystem((folder.Path() / "empty.png").string()));
+         }),
          "Cannot save an empty image (width or height is 0)",
          "Cannot save an empty image (width or height is 0)"},
         {"error box button", ErrorBox([] { throw EWriteError(); }).button, "OK", "OK"},
