@@ -8,6 +8,7 @@
 #include "platform/selection/SelectionSource.h"
 #include "platform/wayland/DataControlConnection.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -33,6 +34,8 @@ public:
     std::optional<std::string> Fetch(const std::string& mimeType, const Watch& watch = {}) override;
     void Stop() override;
     bool Stopped() const override { return stopped_.load(std::memory_order_relaxed); }
+    std::chrono::steady_clock::time_point End() const override { return end_; }
+    void EndBy(std::chrono::steady_clock::time_point end) override { end_ = std::min(end_, end); }
 
 private:
     using Clock = DataControlConnection::Clock;
