@@ -81,8 +81,8 @@ struct Manager {
     // Nothing, with `why` said, when it cannot run here. It may not watch
     // the clipboard yet when this returns.
     std::function<Running(Session&, std::string& why)> Start;
-    // Whether its newest item holds these bytes (a picture: any) as this
-    // mime type.
+    // Whether it has taken these bytes (a picture: any) into its history as
+    // this mime type: CopyQ's newest item, anywhere in Parcellite's.
     std::function<bool(Session&, const std::string& mimeType, const std::string& bytes)> HasTaken;
 };
 
