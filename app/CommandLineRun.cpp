@@ -128,13 +128,6 @@ int ListTypes(const platform::ClipboardTransfer::SourceFactory& open,
 
 namespace {
 
-std::tm LocalNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    return local;
-}
-
 // -o page.html and the like: the owner's bytes of that type, unchanged,
 // where it offers them; nothing when the program's own roads decide.
 std::optional<int> SaveOfferedType(const platform::ClipboardTransfer::SourceFactory& open,

@@ -4,6 +4,7 @@
 #include "base/ClipboardFormats.h"
 #include "base/Paths.h"
 #include "cli/CommandLine.h"
+#include "driver/NameTemplate.h"
 #include "driver/WatchSave.h"
 #include "platform/notify/SaveNotification.h"
 #include "platform/qt/ShownTexts.h"
@@ -15,21 +16,9 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 
 namespace sorvak::app {
-
-namespace {
-
-std::tm LocalNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    return local;
-}
-
-} // namespace
 
 int RunWatch(const WatchOptions& options, ClipboardTransport transport) {
     const platform::ClipboardTransfer::SourceFactory open =

@@ -118,4 +118,11 @@ void CheckNameTemplate(std::string_view pattern) {
     ExpandNameTemplate(pattern, fields);
 }
 
+std::tm LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return local;
+}
+
 } // namespace sorvak

@@ -33,6 +33,9 @@ struct NameFields {
 // empty, ".", ".." or holds a "/" (or a NUL, which no name can hold).
 std::string ExpandNameTemplate(std::string_view pattern, const NameFields& fields);
 
+// The local time now: what a template's time fields give for a save.
+std::tm LocalNow();
+
 // Refuses a template that can never give a name, before anything is read;
 // what a result holds is only known when it is made.
 void CheckNameTemplate(std::string_view pattern);

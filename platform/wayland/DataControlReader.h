@@ -4,9 +4,11 @@
 // focused window must: an owner that hangs, trickles or leaves cannot hold
 // the program, and another thread may stop a read at any time.
 #include "base/FileDescriptor.h"
+#include "platform/selection/ReadLimits.h"
 #include "platform/selection/SelectionSource.h"
 #include "platform/wayland/DataControlConnection.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -19,18 +21,8 @@ namespace sorvak::platform {
 
 class DataControlReader : public SelectionSource {
 public:
-    struct Limits {
-        // The longest the compositor may take to tell the offer: it answers
-        // for the owner, so this is what a hung compositor costs.
-        std::chrono::milliseconds FirstAnswer{2000};
-        // The longest the owner may stay silent during a transfer: making a
-        // large value (100 MB of text) takes seconds on a busy machine.
-        std::chrono::milliseconds Silence{10000};
-        // All reads together, even when the owner keeps sending.
-        std::chrono::milliseconds Total{60000};
-        // Bytes of one type; an owner that sends more is not believed.
-        std::size_t MaxBytes = std::size_t(1) << 30;
-    };
+    // FirstAnswer is the compositor's: it answers for the owner.
+    using Limits = ReadLimits;
 
     // Connects to $WAYLAND_DISPLAY; the clock for Limits::Total starts here.
     // Throws SelectionTimeout when the compositor offers no data-control, or
@@ -43,6 +35,8 @@ public:
     std::optional<std::string> Fetch(const std::string& mimeType, const Watch& watch = {}) override;
     void Stop() override;
     bool Stopped() const override { return stopped_.load(std::memory_order_relaxed); }
+    std::chrono::steady_clock::time_point End() const override { return end_; }
+    void EndBy(std::chrono::steady_clock::time_point end) override { end_ = std::min(end_, end); }
 
 private:
     using Clock = DataControlConnection::Clock;

@@ -1,7 +1,7 @@
 #include "platform/wayland/WaylandClipboardKeeper.h"
 
+#include "base/DetachedChild.h"
 #include "base/FileDescriptor.h"
-#include "base/InterruptCleanup.h"
 #include "platform/selection/OwnCopy.h"
 #include "platform/selection/SelectionSource.h"
 #include "platform/wayland/DataControlConnection.h"
@@ -12,11 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/close_range.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace sorvak::platform {
@@ -139,44 +137,8 @@ int RunKeeper(const std::string& text, FileDescriptor ready) {
 bool KeepWaylandTextAfterExit(const std::string& utf8Text) {
     if (std::getenv("WAYLAND_DISPLAY") == nullptr)
         return false;
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
-    FileDescriptor readEnd(fds[0]), writeEnd(fds[1]);
-    const pid_t child = fork();
-    if (child < 0)
-        return false;
-    if (child == 0) {
-        // The keeper has no signal thread: SIGTERM must end it as usual.
-        RestoreStartingSignalMask();
-        readEnd = FileDescriptor();
-        // A second fork detaches the keeper from our parent's process group
-        // and leaves no zombie; its output must not hold a caller's pipe.
-        if (fork() != 0)
-            _exit(0);
-        setsid();
-        signal(SIGHUP, SIG_IGN);
-        // A reader that closes its pipe early must not end the keeper.
-        signal(SIGPIPE, SIG_IGN);
-        if (const FileDescriptor null(open("/dev/null", O_RDWR)); null) {
-            dup2(null.get(), 0);
-            dup2(null.get(), 1);
-            dup2(null.get(), 2);
-        }
-        // Inherited descriptors (the parent's Wayland connection above all)
-        // would keep the parent's objects alive in the compositor. _exit
-        // skips the destructors here, so nothing closes the numbers twice.
-        dup2(writeEnd.get(), 3);
-        close_range(4, ~0U, 0);
-        _exit(RunKeeper(utf8Text, FileDescriptor(3)));
-    }
-    writeEnd = FileDescriptor();
-    waitpid(child, nullptr, 0);
-    char ready = '0';
-    pollfd wait{readEnd.get(), POLLIN, 0};
-    if (poll(&wait, 1, 3000) > 0)
-        (void)!read(readEnd.get(), &ready, 1);
-    return ready == '1';
+    return StartDetachedChild(
+        [&utf8Text](FileDescriptor ready) { return RunKeeper(utf8Text, std::move(ready)); });
 }
 
 } // namespace sorvak::platform

@@ -3,6 +3,7 @@
 // with bounded waits: an owner that hangs, trickles or leaves cannot hold the
 // program, and another thread may stop a read at any time.
 #include "base/FileDescriptor.h"
+#include "platform/selection/ReadLimits.h"
 #include "platform/selection/SelectionSource.h"
 #include "platform/x11/Xcb.h"
 
@@ -20,18 +21,7 @@ class SelectionReader : public SelectionSource {
     using Clock = std::chrono::steady_clock;
 
 public:
-    struct Limits {
-        // The longest the owner may take to list its targets: cheap for any
-        // owner that runs, so this is what a hung owner costs.
-        std::chrono::milliseconds FirstAnswer{2000};
-        // The longest an owner that did answer may then stay silent: making
-        // a large value (100 MB of text converted to UTF-8) takes seconds on
-        // a busy machine.
-        std::chrono::milliseconds Silence{10000};
-        // All reads together, even when the owner keeps answering.
-        std::chrono::milliseconds Total{60000};
-        // Bytes of one target; an owner that sends more is not believed.
-        std::size_t MaxBytes = std::size_t(1) << 30;
+    struct Limits : ReadLimits {
         // How often a wait asks the server who owns the clipboard: an owner
         // that died sends nothing more, and this is how soon that is seen.
         std::chrono::milliseconds OwnerCheck{200};

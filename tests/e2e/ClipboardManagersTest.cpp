@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 using namespace sorvak::e2e;
@@ -40,49 +43,66 @@ std::string CopyQ(Session& session, const std::string& script) {
     return RunCommand({"copyq", "eval", script}, session.Environment(), 10s).Output;
 }
 
+// Whether a process of the group still runs (a zombie does not).
+bool GroupRuns(pid_t group) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+            continue;
+        std::istringstream fields(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        pid_t parent = 0, processGroup = 0;
+        if (fields >> state >> parent >> processGroup && processGroup == group && state != 'Z')
+            return true;
+    }
+    return false;
+}
+
+// Ends a manager with every process it started: one of its helpers left
+// behind could still put its item back into the clipboard while the next
+// manager runs.
+struct StopGroup {
+    void operator()(Process* process) const {
+        const pid_t group = process->Pid();
+        delete process;
+        kill(-group, SIGKILL);
+        EXPECT_TRUE(WaitUntil([&] { return !GroupRuns(group); }, 10s))
+            << "a process of the manager did not end";
+    }
+};
+using Running = std::unique_ptr<Process, StopGroup>;
+
 // A manager running in a session bus of its own, with its configuration in
 // the session's private folders.
 struct Manager {
     const char* Name;
     bool KeepsPictures;
-    // Nothing, with `why` said, when it cannot run here.
-    std::function<std::unique_ptr<Process>(Session&, std::string& why)> Start;
-    // Whether its newest item holds these bytes (a picture: any) as this
-    // mime type.
+    // Nothing, with `why` said, when it cannot run here. It may not watch
+    // the clipboard yet when this returns.
+    std::function<Running(Session&, std::string& why)> Start;
+    // Whether it has taken these bytes (a picture: any) into its history as
+    // this mime type: CopyQ's newest item, anywhere in Parcellite's.
     std::function<bool(Session&, const std::string& mimeType, const std::string& bytes)> HasTaken;
 };
 
-std::unique_ptr<Process> InBus(Session& session, const std::vector<std::string>& argv) {
+Running InBus(Session& session, const std::vector<std::string>& argv) {
     // What the managers print is no part of the test's output.
     std::vector<std::string> command{"sh", "-c", "exec dbus-run-session -- \"$@\" >/dev/null 2>&1",
                                      "sh"};
     command.insert(command.end(), argv.begin(), argv.end());
     Process::Options options;
     options.Environment = session.Environment();
-    return std::make_unique<Process>(command, options);
+    return Running(new Process(command, options));
 }
 
 std::vector<Manager> Managers() {
     return {
         {"CopyQ", true,
-         [](Session& session, std::string& why) -> std::unique_ptr<Process> {
+         [](Session& session, std::string& why) -> Running {
              auto copyq = InBus(session, {"copyq", "--start-server"});
              if (!WaitUntil([&] { return CopyQ(session, "print(monitoring())") == "true"; }, 20s)) {
                  why = "the CopyQ server did not start";
-                 return nullptr;
-             }
-             // Its monitor misses what is copied in its first moments: it is
-             // ready once it has taken a copy into its history.
-             bool ready = false;
-             for (int attempt = 0; attempt < 5 && !ready; ++attempt) {
-                 const std::string probe = "ready " + std::to_string(attempt);
-                 session.OwnClipboard({{"text", probe}});
-                 ready =
-                     WaitUntil([&] { return CopyQ(session, "print(str(read(0)))") == probe; }, 5s);
-             }
-             session.DropClipboard();
-             if (!ready) {
-                 why = "CopyQ did not take a copy into its history";
                  return nullptr;
              }
              // CopyQ 6.4 has no option to take an orphaned clipboard over;
@@ -100,6 +120,7 @@ std::vector<Manager> Managers() {
                             "  }"
                             "  changed();"
                             "}'}])");
+             // The command restarts its monitor.
              return copyq;
          },
          [](Session& session, const std::string& mimeType, const std::string& bytes) {
@@ -110,19 +131,39 @@ std::vector<Manager> Managers() {
              return CopyQ(session, "print(" + item + ")") == bytes;
          }},
         {"Parcellite", false,
-         [](Session& session, std::string&) {
+         [](Session& session, std::string&) -> Running {
              const fs::path config = session.Environment().at("XDG_CONFIG_HOME");
              fs::create_directories(config / "parcellite");
              WriteFileBytes(config / "parcellite" / "parcelliterc",
                             "[rc]\nrestore_empty=true\nuse_copy=true\n");
              return InBus(session, {"parcellite", "-n"});
          },
-         [](Session&, const std::string&, const std::string&) {
-             // No way to ask it: it looks at the clipboard twice a second.
-             std::this_thread::sleep_for(1500ms);
-             return true;
+         [](Session& session, const std::string&, const std::string& bytes) {
+             // It writes its history file whenever it takes a copy.
+             const fs::path history = fs::path(session.Environment().at("HOME")) / ".local" /
+                                      "share" / "parcellite" / "history";
+             std::error_code error;
+             return fs::exists(history, error) &&
+                    ReadFileBytes(history).find(bytes) != std::string::npos;
          }},
     };
+}
+
+// Starts the manager and waits until it watches the clipboard: until then it
+// misses what is copied (and what is there as it starts). It is ready once it
+// has taken a copy into its history; the copies replace each other without
+// leaving the clipboard empty, so nothing is put back meanwhile.
+Running StartWatching(const Manager& manager, Session& session, std::string& why) {
+    Running running = manager.Start(session, why);
+    for (int attempt = 0; running && attempt < 5; ++attempt) {
+        const std::string probe = "ready " + std::to_string(attempt);
+        session.OwnClipboard({{"text", probe}});
+        if (WaitUntil([&] { return manager.HasTaken(session, "text/plain", probe); }, 5s))
+            return running;
+    }
+    if (running)
+        why = std::string(manager.Name) + " did not take a copy into its history";
+    return nullptr;
 }
 
 std::string DecodeRgb(Session& session, const fs::path& file) {
@@ -144,11 +185,7 @@ struct Content {
 
 } // namespace
 
-// Not yet dependable: every row passes on its own runs, but one run in two
-// fails one row (CopyQ missing a copy made just after it put an item back,
-// or `sorvak -o` failing while Parcellite runs); run it with
-// --gtest_also_run_disabled_tests until that is understood.
-TEST(ClipboardManagers, DISABLED_TheSaveHoldsWhatWasCopiedWhetherTheOwnerStaysOrQuits) {
+TEST(ClipboardManagers, TheSaveHoldsWhatWasCopiedWhetherTheOwnerStaysOrQuits) {
     Session session;
     const fs::path source = session.WorkDir().parent_path() / "source.png";
     RunCommand({"convert", "-size", "31x17", "gradient:red-blue", "-depth", "8", source.string()},
@@ -170,7 +207,7 @@ TEST(ClipboardManagers, DISABLED_TheSaveHoldsWhatWasCopiedWhetherTheOwnerStaysOr
             continue;
         }
         std::string why;
-        const std::unique_ptr<Process> running = manager.Start(session, why);
+        const Running running = StartWatching(manager, session, why);
         if (!running) {
             std::printf("%s cannot run here (%s): skipped\n", manager.Name, why.c_str());
             continue;
@@ -181,18 +218,14 @@ TEST(ClipboardManagers, DISABLED_TheSaveHoldsWhatWasCopiedWhetherTheOwnerStaysOr
             for (const bool ownerQuits : {false, true}) {
                 SCOPED_TRACE(std::string(content.Name) +
                              (ownerQuits ? ", the owner quits" : ", the owner stays"));
-                // A manager misses an owner that comes at once after it put
-                // an item back itself: the copy is made again, as a user would.
-                bool taken = false;
-                for (int attempt = 0; attempt < 3 && !taken; ++attempt) {
-                    session.OwnClipboard({{content.OwnerType, content.Bytes}});
-                    taken = WaitUntil(
-                        [&] {
-                            return manager.HasTaken(session, content.ManagerType, content.Bytes);
-                        },
-                        5s);
-                }
-                ASSERT_TRUE(taken) << "the manager did not take the content into its history";
+                // The copy replaces the earlier owner (the manager's own, or
+                // the last copy) at once: an empty clipboard in between would
+                // have the manager put an item back, racing this owner.
+                session.OwnClipboard({{content.OwnerType, content.Bytes}});
+                ASSERT_TRUE(WaitUntil(
+                    [&] { return manager.HasTaken(session, content.ManagerType, content.Bytes); },
+                    10s))
+                    << "the manager did not take the content into its history";
                 if (ownerQuits) {
                     session.DropClipboard();
                     ASSERT_TRUE(WaitUntil(
@@ -216,7 +249,6 @@ TEST(ClipboardManagers, DISABLED_TheSaveHoldsWhatWasCopiedWhetherTheOwnerStaysOr
                     << "the saved content differs";
                 std::printf("%s, %s, the owner %s: saved\n", manager.Name, content.Name,
                             ownerQuits ? "quits" : "stays");
-                session.DropClipboard();
             }
         }
     }
@@ -228,8 +260,8 @@ TEST(ClipboardManagers, TheFileListWindowsCopyOutlivesTheProgramBesideAManager) 
     for (const Manager& manager : Managers()) {
         SCOPED_TRACE(manager.Name);
         std::string why;
-        const std::unique_ptr<Process> running =
-            Installed(Lower(manager.Name)) ? manager.Start(session, why) : nullptr;
+        const Running running =
+            Installed(Lower(manager.Name)) ? StartWatching(manager, session, why) : nullptr;
         if (!running) {
             std::printf("%s cannot run here (%s): skipped\n", manager.Name,
                         why.empty() ? "not installed" : why.c_str());

@@ -1,6 +1,7 @@
 // What the program takes from the clipboard's owner, and when: owners that
 // vanish or hang, pictures of any size, pictures that cannot be read.
 #include "tests/e2e/Session.h"
+#include "tests/support/PngBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <zlib.h>
 
 using namespace sorvak::e2e;
+using sorvak::test::RgbPngWith;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -39,32 +41,9 @@ std::string SizeOf(Session& session, const fs::path& file) {
         .Output;
 }
 
-std::uint32_t Crc32(const std::string& bytes) {
-    std::uint32_t crc = 0xFFFFFFFF;
-    for (unsigned char b : bytes) {
-        crc ^= b;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-std::string BigEndian(std::uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-            static_cast<char>(v)};
-}
-
-std::string Chunk(const std::string& type, const std::string& data) {
-    return BigEndian(static_cast<std::uint32_t>(data.size())) + type + data +
-           BigEndian(Crc32(type + data));
-}
-
 // A sound PNG header for a picture no memory holds, and a token of data.
 std::string HugePngHeader(std::uint32_t width, std::uint32_t height) {
-    const std::string ihdr =
-        BigEndian(width) + BigEndian(height) + std::string("\x08\x02\0\0\0", 5);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) +
-           Chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + Chunk("IEND", "");
+    return RgbPngWith(width, height, std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8));
 }
 
 // Rows and columns differ, so a flipped or transposed picture shows.
@@ -98,10 +77,8 @@ std::string RgbPng(int width, int height,
         } while (z.avail_out == 0);
     }
     deflateEnd(&z);
-    const std::string ihdr =
-        BigEndian(width) + BigEndian(height) + std::string("\x08\x02\0\0\0", 5);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", packed) +
-           Chunk("IEND", "");
+    return RgbPngWith(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                      packed);
 }
 
 // A full-page screenshot.

@@ -149,6 +149,25 @@ TEST_F(DataControlReaderTest, AStalledOwnerIsStoppedOrTimedOut) {
     kill(sway_->Owner()->Pid(), SIGCONT);
 }
 
+TEST_F(DataControlReaderTest, AReadStartedAgainKeepsTheBoundOfTheFirstStart) {
+    sway_->Copy(RandomBytes(1000), "image/png");
+    kill(sway_->Owner()->Pid(), SIGSTOP);
+    DataControlReader::Limits limits;
+    limits.Silence = 60s;
+    limits.Total = 2s;
+    const DataControlReader first(limits);
+    // The new owner's reader would wait a full minute on its own.
+    limits.Total = 60s;
+    DataControlReader again(limits);
+    again.EndBy(first.End());
+    EXPECT_EQ(again.End(), first.End());
+    ASSERT_TRUE(again.HasOwner());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(again.Fetch("image/png"), SelectionTimeout);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    kill(sway_->Owner()->Pid(), SIGCONT);
+}
+
 TEST_F(DataControlReaderTest, KeptTextOutlivesItsProgramUntilAnotherCopy) {
     sway_->Copy("before", "text/plain");
     sway_->DropOwner();

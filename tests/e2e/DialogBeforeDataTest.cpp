@@ -2,6 +2,7 @@
 // that hands its content over slowly, holds it back, dies or falls silent
 // while the dialog is open.
 #include "tests/e2e/Session.h"
+#include "tests/support/PngBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <zlib.h>
 
 using namespace sorvak::e2e;
+using sorvak::test::RgbPngWith;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -23,25 +25,6 @@ using Clock = std::chrono::steady_clock;
 
 long long MsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-std::string BigEndian(std::uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-            static_cast<char>(v)};
-}
-
-std::string Chunk(const std::string& type, const std::string& data) {
-    const std::string body = type + data;
-    const auto crc = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
-    return BigEndian(static_cast<std::uint32_t>(data.size())) + body + BigEndian(crc);
-}
-
-std::string PngWith(int width, int height, const std::string& idat) {
-    const std::string ihdr =
-        BigEndian(width) + BigEndian(height) + std::string("\x08\x02\0\0\0", 5); // 8-bit RGB
-    return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", idat) +
-           Chunk("IEND", "");
 }
 
 std::string Deflated(const std::string& bytes) {
@@ -73,7 +56,7 @@ std::string RgbPng(int width, int height, const std::function<void(int, unsigned
         } while (z.avail_out == 0);
     }
     deflateEnd(&z);
-    return PngWith(width, height, packed);
+    return RgbPngWith(width, height, packed);
 }
 
 // Noise: nothing to shorten, so the transfer has many pieces.
@@ -153,6 +136,22 @@ fs::path SaveFolder(Session& session) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;
+}
+
+// Presses Escape in the dialog: the program ends with status 0 within
+// `mostMs` of the key (sent by xdotool), having written nothing, neither a
+// file in `folder` nor its settings.
+void ExpectEscapeEndsAtOnce(Session& session, const fs::path& folder, const std::string& settings,
+                            long long mostMs, const std::string& what) {
+    const auto pressed = Clock::now();
+    session.Key("Escape");
+    const int code = session.WaitForExit(20000);
+    const long long ms = MsSince(pressed);
+    std::printf("%s: Escape to the program's end %lld ms\n", what.c_str(), ms);
+    ASSERT_EQ(code, 0);
+    EXPECT_LT(ms, mostMs) << "the program waited for " << what;
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(ReadFileBytes(session.SettingsPath()), settings);
 }
 
 // One offer as it reaches the program in pieces, and what Save writes from it.
@@ -288,16 +287,8 @@ TEST(DialogBeforeData, EscapeDuringAStalledTransferEndsTheProgramAtOnce) {
         const auto owner = SlowOwner(session, offer.target, offer.bytes, offer.piece, 1);
         if (!OpenDialogWhileStalled(session, *owner, offer.title))
             continue;
-        const auto pressed = Clock::now();
-        session.Key("Escape");
-        const int code = session.WaitForExit(20000);
-        const long long ms = MsSince(pressed);
-        std::printf("%s: Escape to the program's end %lld ms (the key sent by xdotool)\n",
-                    offer.name, ms);
-        ASSERT_EQ(code, 0);
-        EXPECT_LT(ms, 2000) << "the program waited for the stalled owner";
-        EXPECT_TRUE(fs::is_empty(folder));
-        EXPECT_EQ(ReadFileBytes(session.SettingsPath()), settings);
+        ExpectEscapeEndsAtOnce(session, folder, settings, 2000,
+                               std::string("the stalled owner of ") + offer.name);
     }
 }
 
@@ -355,8 +346,8 @@ TEST(DialogBeforeData, PictureWithASoundHeaderButUndecodableDataGivesTheInformat
         const char* name;
         std::string png;
     } cases[] = {
-        {"data not compressed", PngWith(W, H, std::string(300, '\x55'))},
-        {"rows with an unknown filter", PngWith(W, H, Deflated(rows))},
+        {"data not compressed", RgbPngWith(W, H, std::string(300, '\x55'))},
+        {"rows with an unknown filter", RgbPngWith(W, H, Deflated(rows))},
     };
     Session session;
     for (const Case& c : cases) {
@@ -417,16 +408,30 @@ TEST(DialogBeforeData, EscapeEndsTheProgramAtOnceWhileTheOwnerIsStoppedMidTransf
     // A hung owner: not even its event loop runs.
     kill(owner->Pid(), SIGSTOP);
     kill(owner->Pid(), SIGUSR1);
-    const auto pressed = Clock::now();
-    session.Key("Escape");
-    const int code = session.WaitForExit(20000);
-    const long long ms = MsSince(pressed);
+    ExpectEscapeEndsAtOnce(session, folder, settings, 1000, "the stopped owner");
     kill(owner->Pid(), SIGCONT);
-    std::printf("Escape to the program's end %lld ms (the key sent by xdotool)\n", ms);
-    ASSERT_EQ(code, 0);
-    EXPECT_LT(ms, 1000) << "the program waited for the stopped owner";
-    EXPECT_TRUE(fs::is_empty(folder));
-    EXPECT_EQ(ReadFileBytes(session.SettingsPath()), settings);
+}
+
+TEST(DialogBeforeData, EscapeEndsTheProgramAtOnceWhileALargeTextIsConverted) {
+    Session session;
+    // A byte that starts no character, first: every byte after it goes
+    // through the repair, which takes seconds for this much text.
+    std::string text = "\xFF";
+    text.reserve(std::size_t(501) << 20);
+    while (text.size() < (std::size_t(500) << 20))
+        text += "line of text 日本語のテキスト\n";
+    const fs::path folder = SaveFolder(session);
+    const std::string settings = Settings("[TextSaveDialog]\r\n", folder);
+    WriteFileBytes(session.SettingsPath(), settings);
+    // Large pieces: the owner hands the whole text over within seconds.
+    const auto owner = SlowOwner(session, "UTF8_STRING", text, 4 << 20, -1);
+    text = std::string();
+    const auto started = Clock::now();
+    session.StartProgram();
+    ASSERT_FALSE(session.WaitForWindow(TextDialogTitle).empty()) << "no dialog";
+    ASSERT_TRUE(owner->WaitForLine("sent", 60s)) << "the program did not take the text whole";
+    std::printf("text taken after %lld ms\n", MsSince(started));
+    ExpectEscapeEndsAtOnce(session, folder, settings, 1000, "the text's conversion");
 }
 
 TEST(DialogBeforeData, CancelDuringAnXclipTransferLeavesTheContentToTheNextReader) {

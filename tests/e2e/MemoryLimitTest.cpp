@@ -3,6 +3,7 @@
 // killer ends the program once the pages are used, so the program must
 // refuse such a picture before it shows a dialog.
 #include "tests/e2e/Session.h"
+#include "tests/support/PngBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,11 @@
 #include <zlib.h>
 
 using namespace sorvak::e2e;
+using sorvak::test::RgbPngWith;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-std::string BigEndian(std::uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-            static_cast<char>(v)};
-}
-
-std::string Chunk(const std::string& type, const std::string& data) {
-    const std::string body = type + data;
-    const auto crc = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
-    return BigEndian(static_cast<std::uint32_t>(data.size())) + body + BigEndian(crc);
-}
 
 // An all-black 8-bit RGB PNG: every raw byte (filter bytes included) is 0,
 // so run-length deflate packs gigabytes into a few megabytes.
@@ -58,10 +48,7 @@ std::string BlackPng(std::uint32_t width, std::uint32_t height) {
             break;
     }
     deflateEnd(&z);
-    const std::string ihdr =
-        BigEndian(width) + BigEndian(height) + std::string("\x08\x02\0\0\0", 5);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", packed) +
-           Chunk("IEND", "");
+    return RgbPngWith(width, height, packed);
 }
 
 // A cgroup v1 memory folder with a limit, removed when the object goes.

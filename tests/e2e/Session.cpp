@@ -82,9 +82,14 @@ void Session::OwnClipboard(const std::vector<std::pair<std::string, std::string>
     Process::Options options;
     options.Environment = Environment();
     options.CaptureStdout = true;
-    owner_ = std::make_unique<Process>(argv, options);
-    if (!owner_->WaitForLine("ready", 20s))
+    // The earlier owner goes once the new one owns the clipboard, as when a
+    // user copies in another program: ending it first would leave the
+    // clipboard empty for a moment, and a clipboard manager puts an item
+    // back into an empty clipboard, racing the new owner.
+    auto next = std::make_unique<Process>(argv, options);
+    if (!next->WaitForLine("ready", 20s))
         throw std::runtime_error("the clipboard owner did not get ready");
+    owner_ = std::move(next);
 }
 
 void Session::DropClipboard() {

@@ -9,8 +9,9 @@
 //                     more until SIGUSR1 arrives, then go on (once per run);
 //   --forever         ignore SIGUSR1: the owner stays silent;
 //   --refuse-targets  answer the TARGETS request without a property.
-// Prints "ready" once it owns the selection and "stalled" when it holds back a
-// piece; ends when another program takes the selection.
+// Prints "ready" once it owns the selection, "stalled" when it holds back a
+// piece and "sent" when a requestor has taken the whole content; ends when
+// another program takes the selection.
 #include "platform/x11/Xcb.h"
 
 #include <csignal>
@@ -203,8 +204,10 @@ void Owner::SendPiece(const TransferKey& key) {
     xcb_flush(c_);
     transfer.sent += length;
     ++transfer.pieces;
-    if (length == 0)
+    if (length == 0) {
         transfers_.erase(key);
+        Say("sent");
+    }
 }
 
 int Owner::Run(int signals) {
