@@ -213,8 +213,12 @@ bool SelectionReader::TakeProperty(std::string& bytes) {
 std::vector<std::string> SelectionReader::Targets() {
     // An owner that will not say what it offers cannot be read: that is no
     // empty clipboard.
-    if (Convert(targets_, limits_.FirstAnswer) == XCB_NONE)
+    if (Convert(targets_, limits_.FirstAnswer) == XCB_NONE) {
+        // A clipboard manager taking over refuses for the owner it replaces.
+        if (ownerKnown_)
+            CheckOwner();
         throw SelectionTimeout("the clipboard owner refused to list its targets");
+    }
     std::vector<std::string> names;
     std::string list;
     TakeProperty(list);
@@ -285,6 +289,8 @@ std::optional<std::string> SelectionReader::FetchTarget(const std::string& targe
                                                         const Watch& watch) {
     if (Convert(Intern(target), limits_.Silence) == XCB_NONE) {
         propertyInUse_ = false;
+        if (ownerKnown_)
+            CheckOwner();
         return std::nullopt;
     }
     std::string bytes;
