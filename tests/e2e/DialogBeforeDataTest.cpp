@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 using namespace sorvak::e2e;
+using sorvak::test::Deflated;
 using sorvak::test::RgbPngWith;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -25,15 +26,6 @@ using Clock = std::chrono::steady_clock;
 
 long long MsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-std::string Deflated(const std::string& bytes) {
-    uLongf length = compressBound(static_cast<uLong>(bytes.size()));
-    std::string packed(length, '\0');
-    compress(reinterpret_cast<Bytef*>(packed.data()), &length,
-             reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size()));
-    packed.resize(length);
-    return packed;
 }
 
 // An 8-bit RGB PNG; `row(y, rgb)` fills one row. Packed row by row, so that

@@ -2,6 +2,8 @@
 // every damage a decoder fails on is refused, fed in one piece or in many.
 #include "imaging/PngCheck.h"
 
+#include "tests/support/PngBytes.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
@@ -14,6 +16,9 @@
 
 namespace sorvak {
 namespace {
+
+using test::Deflated;
+using test::PngChunk;
 
 struct Picture {
     const char* Name;
@@ -110,47 +115,22 @@ bool CheckedInPieces(std::string_view bytes, std::size_t piece) {
     return check.Whole();
 }
 
-std::uint32_t Crc(std::string_view typeAndData) {
-    return crc32(0, reinterpret_cast<const Bytef*>(typeAndData.data()),
-                 static_cast<uInt>(typeAndData.size()));
-}
-
-std::string Chunk(std::string_view type, std::string_view data) {
-    std::string out;
-    for (const std::uint32_t value : {static_cast<std::uint32_t>(data.size())})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out += static_cast<char>(value >> shift);
-    const std::string body = std::string(type) + std::string(data);
-    out += body;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out += static_cast<char>(Crc(body) >> shift);
-    return out;
-}
-
 // Offset of a chunk's length field, by its type.
 std::size_t ChunkAt(const std::string& png, std::string_view type) {
     return png.find(type) - 4;
 }
 
-std::string Deflated(std::string_view raw) {
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &size,
-             reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()));
-    out.resize(size);
-    return out;
-}
-
 // A picture from its IHDR data, its inflated image data and, where given,
 // its palette.
-std::string Made(std::string_view header, std::string_view raw, std::string_view palette = {}) {
-    return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) +
-           (palette.empty() ? "" : Chunk("PLTE", palette)) + Chunk("IDAT", Deflated(raw)) +
-           Chunk("IEND", "");
+std::string Made(const std::string& header, const std::string& raw,
+                 const std::string& palette = {}) {
+    return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) +
+           (palette.empty() ? "" : PngChunk("PLTE", palette)) + PngChunk("IDAT", Deflated(raw)) +
+           PngChunk("IEND", "");
 }
 
 // 2 x 2 grey, 8 bits: rows of a filter byte and two pixels.
-std::string GreyWithData(std::string_view raw) {
+std::string GreyWithData(const std::string& raw) {
     return Made(std::string("\0\0\0\2\0\0\0\2\x08\0\0\0\0", 13), raw);
 }
 
@@ -216,10 +196,10 @@ TEST(PngCheck, DamageIsRefused) {
         {"bytes after IEND", sound + "x"},
         {"no IDAT", without(sound, "IDAT")},
         {"a palette picture without PLTE", without(palette, "PLTE")},
-        {"an unknown critical chunk", beforeIend + Chunk("ABCD", "x") + iend},
-        {"image data split by another chunk", beforeIend.substr(0, idat) + Chunk("IDAT", "") +
-                                                  Chunk("tEXt", "a\0b") + beforeIend.substr(idat) +
-                                                  iend},
+        {"an unknown critical chunk", beforeIend + PngChunk("ABCD", "x") + iend},
+        {"image data split by another chunk", beforeIend.substr(0, idat) + PngChunk("IDAT", "") +
+                                                  PngChunk("tEXt", "a\0b") +
+                                                  beforeIend.substr(idat) + iend},
         {"a row with filter type 5", GreyWithData(std::string("\0\1\2\5\3\4", 6))},
         {"a row too few", GreyWithData(raw2x2.substr(0, 3))},
         {"a byte too many", GreyWithData(raw2x2 + "x")},

@@ -9,6 +9,15 @@ std::string BigEndian(std::uint32_t value) {
             static_cast<char>(value >> 8), static_cast<char>(value)};
 }
 
+std::string Deflated(const std::string& raw) {
+    uLongf length = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(length, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &length,
+             reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()));
+    packed.resize(length);
+    return packed;
+}
+
 std::string PngChunk(const std::string& type, const std::string& data) {
     const std::string body = type + data;
     const auto crc = static_cast<std::uint32_t>(

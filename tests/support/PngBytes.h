@@ -7,6 +7,8 @@
 namespace sorvak::test {
 
 std::string BigEndian(std::uint32_t value);
+// The bytes as one zlib stream, as IDAT chunks carry the rows.
+std::string Deflated(const std::string& raw);
 // One chunk: length, type, data and its CRC.
 std::string PngChunk(const std::string& type, const std::string& data);
 // An 8-bit RGB PNG of this size whose one IDAT chunk holds `idat` as given.
