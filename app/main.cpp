@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -58,9 +59,15 @@ int main(int argc, char** argv) {
     const std::optional<sorvak::app::ClipboardTransport> transport =
         sorvak::app::ChooseClipboardTransport();
     if (!transport) {
-        const char* display = std::getenv("DISPLAY");
+        // Said for the transport that was asked for: Wayland where the user
+        // forced it, the X11 display otherwise.
+        const char* forced = std::getenv("SORVAK_CLIPBOARD");
+        const bool wayland = forced != nullptr && std::string_view(forced) == "wayland";
+        const char* display = std::getenv(wayland ? "WAYLAND_DISPLAY" : "DISPLAY");
         sorvak::app::ErrorLine(line.Quiet)
-            .Print(sorvak::cli::TextId::NoDisplay, {display != nullptr ? display : ""});
+            .Print(wayland ? sorvak::cli::TextId::NoWaylandClipboard
+                           : sorvak::cli::TextId::NoDisplay,
+                   {display != nullptr ? display : ""});
         return sorvak::cli::ExitFailed;
     }
     const sorvak::platform::ClipboardTransfer::SourceFactory openTransport =

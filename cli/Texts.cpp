@@ -88,6 +88,9 @@ constexpr std::array Table{
     Entry{TextId::StandardOutput, SORVAK_TEXT("sorvak", "標準出力")},
     Entry{TextId::NoDisplay,
           SORVAK_TEXT("sorvak", "sorvak: X11 ディスプレイを開けません (DISPLAY=%1)")},
+    Entry{TextId::NoWaylandClipboard,
+          SORVAK_TEXT("sorvak", "sorvak: Wayland のクリップボードを読めません。data-control "
+                                "のあるコンポジターが必要です (WAYLAND_DISPLAY=%1)")},
     Entry{TextId::ThunarActionAdded,
           SORVAK_TEXT("sorvak", "sorvak: Thunar のメニュー項目を %1 に追加しました")},
     Entry{TextId::ThunarActionPresent,

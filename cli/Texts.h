@@ -29,6 +29,7 @@ enum class TextId {
     CannotWrite,
     StandardOutput,
     NoDisplay,
+    NoWaylandClipboard,
     ThunarActionAdded,
     ThunarActionPresent,
     ThunarFileNotUnderstood,

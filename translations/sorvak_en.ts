@@ -263,6 +263,10 @@
         <translation>sorvak: cannot open the X11 display (DISPLAY=%1)</translation>
     </message>
     <message>
+        <source>sorvak: Wayland のクリップボードを読めません。data-control のあるコンポジターが必要です (WAYLAND_DISPLAY=%1)</source>
+        <translation>sorvak: cannot read the Wayland clipboard; it needs a compositor with data-control (WAYLAND_DISPLAY=%1)</translation>
+    </message>
+    <message>
         <source>sorvak: Thunar のメニュー項目を %1 に追加しました</source>
         <translation>sorvak: added the Thunar menu item to %1</translation>
     </message>

@@ -112,6 +112,13 @@ TEST(CommandLineRun, AnswersWithoutADisplay) {
         }
         EXPECT_EQ(run.err, c.err);
     }
+    // Forced onto Wayland where it cannot read: that is what it says.
+    const Outcome forced = RunProgram(
+        session, {"-o", "x.png"},
+        {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", "wayland-9"}, {"SORVAK_CLIPBOARD", "wayland"}});
+    EXPECT_EQ(forced.status, 1);
+    EXPECT_EQ(forced.err, "sorvak: Wayland のクリップボードを読めません。data-control "
+                          "のあるコンポジターが必要です (WAYLAND_DISPLAY=wayland-9)\n");
     EXPECT_TRUE(fs::is_empty(session.WorkDir()));
     EXPECT_FALSE(fs::exists(session.SettingsPath()));
 }
@@ -134,6 +141,16 @@ TEST(CommandLineRun, SpeaksTheSessionLanguage) {
     const Outcome noDisplay = RunProgram(session, {"-o", "x.png"}, english);
     EXPECT_EQ(noDisplay.status, 1);
     EXPECT_EQ(noDisplay.err, "sorvak: cannot open the X11 display (DISPLAY=)\n");
+    const Outcome noWayland = RunProgram(session, {"-o", "x.png"},
+                                         {{"DISPLAY", ""},
+                                          {"LC_ALL", "en_US.UTF-8"},
+                                          {"LANG", "en_US.UTF-8"},
+                                          {"LANGUAGE", ""},
+                                          {"WAYLAND_DISPLAY", ""},
+                                          {"SORVAK_CLIPBOARD", "wayland"}});
+    EXPECT_EQ(noWayland.status, 1);
+    EXPECT_EQ(noWayland.err, "sorvak: cannot read the Wayland clipboard; it needs a compositor "
+                             "with data-control (WAYLAND_DISPLAY=)\n");
 
     // A Shift_JIS terminal reads the texts in Shift_JIS; the folder name
     // typed there comes back as it was given.
