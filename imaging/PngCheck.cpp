@@ -1,10 +1,14 @@
 #include "imaging/PngCheck.h"
 
+#include "imaging/Adler32.h"
+#include "imaging/Inflate.h"
+
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -13,7 +17,6 @@ namespace sorvak {
 namespace {
 
 constexpr std::array<unsigned char, 8> Signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::size_t InflateBuffer = 64 * 1024;
 
 std::uint32_t BigEndian32(const unsigned char* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
@@ -93,19 +96,13 @@ struct PngCheck::State {
     std::uint32_t Width = 0, Height = 0;
     unsigned ColourType = 0;
 
-    z_stream Inflate{};
-    bool InflateReady = false;
-    bool StreamEnded = false;
-    std::vector<unsigned char> Out;
+    // The image data, a zlib stream (RFC 1950) cut into the IDAT chunks:
+    // inflated once whole, at IEND.
+    std::vector<unsigned char> Compressed;
     std::vector<Pass> Passes;
     std::size_t PassIndex = 0;
     std::uint64_t RowsLeft = 0;
     std::uint64_t InRow = 0; // bytes of the current row seen
-
-    ~State() {
-        if (InflateReady)
-            inflateEnd(&Inflate);
-    }
 
     bool Is(const char* name) const { return std::memcmp(Type, name, 4) == 0; }
 
@@ -141,7 +138,7 @@ struct PngCheck::State {
                 return false;
             ImageData = Data::Within;
         } else if (Is("IEND")) {
-            if (length != 0 || !StreamEnded)
+            if (length != 0 || !ImageInflates())
                 return false;
         } else if (!(Type[0] & 0x20)) {
             return false; // a critical chunk no decoder knows
@@ -164,9 +161,7 @@ struct PngCheck::State {
         SawHeader = true;
         Passes = PassesOf(Width, Height, bits, Header[12] == 1);
         RowsLeft = Passes.front().Rows;
-        Out.resize(InflateBuffer);
-        InflateReady = inflateInit(&Inflate) == Z_OK;
-        return InflateReady;
+        return true;
     }
 
     // Follows the inflated bytes row by row: a filter type at each row's
@@ -192,44 +187,43 @@ struct PngCheck::State {
         return true;
     }
 
-    bool ImageBytes(const unsigned char* data, std::size_t size) {
-        if (size == 0)
-            return true;
-        if (StreamEnded)
-            return false; // bytes after the end of the compressed stream
-        Inflate.next_in = const_cast<Bytef*>(data);
-        Inflate.avail_in = static_cast<uInt>(size);
-        for (;;) {
-            Inflate.next_out = Out.data();
-            Inflate.avail_out = static_cast<uInt>(Out.size());
-            const int result = inflate(&Inflate, Z_NO_FLUSH);
-            if (!Rows(Out.data(), Out.size() - Inflate.avail_out))
-                return false;
-            if (result == Z_STREAM_END) {
-                StreamEnded = true;
-                return Inflate.avail_in == 0 && PassIndex == Passes.size();
-            }
-            if (result == Z_BUF_ERROR)
-                return Inflate.avail_in == 0;
-            if (result != Z_OK)
-                return false;
-            if (Inflate.avail_in == 0 && Inflate.avail_out != 0)
-                return true;
-        }
+    // The stream's header (deflate, a window of at most 32 KiB, no preset
+    // dictionary, its own check; section 2.2), the deflated data inflating
+    // to exactly the rows, then their Adler-32 and nothing more.
+    bool ImageInflates() {
+        if (Compressed.size() < 2)
+            return false;
+        const unsigned method = Compressed[0];
+        const unsigned flags = Compressed[1];
+        if ((method & 0x0F) != 8 || (method >> 4) > 7 || ((method << 8) | flags) % 31 != 0 ||
+            (flags & 0x20) != 0)
+            return false;
+        // As zlib does, distances up to 32 KiB whatever the header declares.
+        const std::span<const unsigned char> deflated =
+            std::span<const unsigned char>(Compressed).subspan(2);
+        std::uint32_t sum = 1;
+        const std::optional<std::size_t> taken =
+            InflateRaw(deflated, [&](const unsigned char* data, std::size_t size) {
+                sum = Adler32(sum, data, size);
+                return Rows(data, size);
+            });
+        if (!taken)
+            return false;
+        const std::span<const unsigned char> checksum = deflated.subspan(*taken);
+        return checksum.size() == 4 && BigEndian32(checksum.data()) == sum &&
+               PassIndex == Passes.size();
     }
 
-    bool ChunkBytes(const unsigned char*& data, std::size_t& size) {
+    void ChunkBytes(const unsigned char*& data, std::size_t& size) {
         const std::size_t take = std::min<std::size_t>(size, Left);
         Crc = crc32(Crc, data, static_cast<uInt>(take));
-        bool sound = true;
         if (Is("IHDR"))
             std::memcpy(Header + (sizeof Header - Left), data, take);
         else if (Is("IDAT"))
-            sound = ImageBytes(data, take);
+            Compressed.insert(Compressed.end(), data, data + take);
         data += take;
         size -= take;
         Left -= static_cast<std::uint32_t>(take);
-        return sound;
     }
 
     bool Feed(const unsigned char* data, std::size_t size) {
@@ -251,8 +245,7 @@ struct PngCheck::State {
                 At = Left == 0 ? Step::ChunkCrc : Step::ChunkData;
                 break;
             case Step::ChunkData:
-                if (!ChunkBytes(data, size))
-                    return false;
+                ChunkBytes(data, size);
                 if (Left == 0)
                     At = Step::ChunkCrc;
                 break;

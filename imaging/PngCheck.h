@@ -2,9 +2,10 @@
 // Whether bytes are a PNG that decodes whole (ISO/IEC 15948): the signature,
 // every chunk's CRC, the header's fields, the chunk order, and an image data
 // stream that inflates to exactly the rows the header declares, each with a
-// valid filter type. Nothing of the picture is kept, so any size is checked
-// in a fixed amount of memory. It accepts only what it proves sound: a file
-// it refuses may still be one that a lenient decoder reads.
+// valid filter type. Of the picture only its compressed data are kept, and
+// they are inflated piece by piece, so any size is checked in memory of the
+// file's own size. It accepts only what it proves sound: a file it refuses
+// may still be one that a lenient decoder reads.
 #include <cstdint>
 #include <memory>
 #include <string_view>

@@ -120,18 +120,28 @@ std::size_t ChunkAt(const std::string& png, std::string_view type) {
     return png.find(type) - 4;
 }
 
-// A picture from its IHDR data, its inflated image data and, where given,
-// its palette.
-std::string Made(const std::string& header, const std::string& raw,
-                 const std::string& palette = {}) {
+// A picture from its IHDR data, its image data chunks and, where given, its
+// palette.
+std::string Made(const std::string& header, const std::string& idats, const std::string& palette) {
     return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) +
-           (palette.empty() ? "" : PngChunk("PLTE", palette)) + PngChunk("IDAT", Deflated(raw)) +
-           PngChunk("IEND", "");
+           (palette.empty() ? "" : PngChunk("PLTE", palette)) + idats + PngChunk("IEND", "");
 }
+
+// The same from the inflated image data, in one chunk.
+std::string Made(const std::string& header, const std::string& raw) {
+    return Made(header, PngChunk("IDAT", Deflated(raw)), {});
+}
+
+const std::string Grey2x2Header("\0\0\0\2\0\0\0\2\x08\0\0\0\0", 13);
 
 // 2 x 2 grey, 8 bits: rows of a filter byte and two pixels.
 std::string GreyWithData(const std::string& raw) {
-    return Made(std::string("\0\0\0\2\0\0\0\2\x08\0\0\0\0", 13), raw);
+    return Made(Grey2x2Header, raw);
+}
+
+// The same from its zlib stream as it stands, in one chunk.
+std::string GreyWithStream(const std::string& stream) {
+    return Made(Grey2x2Header, PngChunk("IDAT", stream), {});
 }
 
 const Picture Pictures[] = {
@@ -160,6 +170,19 @@ TEST(PngCheck, SoundPicturesAreWholeInAnyPiecesAndLibpngAgrees) {
     }
 }
 
+// Encoders split the stream where they like: its header and its checksum may
+// be cut across chunks too.
+TEST(PngCheck, StreamCutIntoOneByteChunksIsWhole) {
+    const std::string raw("\0\1\2\0\3\4", 6);
+    std::string idats;
+    for (const char byte : Deflated(raw))
+        idats += PngChunk("IDAT", std::string(1, byte));
+    const std::string png = Made(Grey2x2Header, idats, {});
+    ASSERT_TRUE(LibpngReads(png));
+    EXPECT_TRUE(IsWholePng(png));
+    EXPECT_TRUE(CheckedInPieces(png, 5));
+}
+
 TEST(PngCheck, DamageIsRefused) {
     const std::string sound = WriteWithLibpng(Pictures[0]);
     const std::string palette = WriteWithLibpng(Pictures[4]);
@@ -178,6 +201,7 @@ TEST(PngCheck, DamageIsRefused) {
     const std::string iend = sound.substr(sound.size() - 12);
     const std::string beforeIend = sound.substr(0, sound.size() - 12);
     const std::string raw2x2("\0\1\2\0\3\4", 6); // rows of 1 + 2 bytes
+    const std::string stream = Deflated(raw2x2);
     const struct {
         const char* Name;
         std::string Bytes;
@@ -204,11 +228,18 @@ TEST(PngCheck, DamageIsRefused) {
         {"a row too few", GreyWithData(raw2x2.substr(0, 3))},
         {"a byte too many", GreyWithData(raw2x2 + "x")},
         {"zero width", Made(std::string("\0\0\0\0\0\0\0\2\x08\0\0\0\0", 13), "")},
-        {"16-bit palette",
-         Made(std::string("\0\0\0\1\0\0\0\1\x10\3\0\0\0", 13), std::string("\0\0\0", 3), "abc")},
+        {"16-bit palette", Made(std::string("\0\0\0\1\0\0\0\1\x10\3\0\0\0", 13),
+                                PngChunk("IDAT", Deflated(std::string("\0\0\0", 3))), "abc")},
+        {"the stream's checksum wrong", GreyWithStream(changed(stream, stream.size() - 1, '\0'))},
+        {"the stream's header check wrong", GreyWithStream(changed(stream, 1, '\x9d'))},
+        {"a preset dictionary asked for",
+         GreyWithStream(std::string("\x78\x20\0\0\0\1", 6) + stream.substr(2))},
+        {"a window over 32 KiB", GreyWithStream("\x88\x1c" + stream.substr(2))},
+        {"not deflate", GreyWithStream("\x77\x09" + stream.substr(2))},
     };
     ASSERT_TRUE(LibpngReads(GreyWithData(raw2x2)));
     ASSERT_TRUE(CheckedInPieces(GreyWithData(raw2x2), 1)) << "the fixture itself is sound";
+    ASSERT_NE(stream.back(), '\0');
     for (const auto& damaged : cases) {
         SCOPED_TRACE(damaged.Name);
         EXPECT_FALSE(IsWholePng(damaged.Bytes));
