@@ -53,8 +53,7 @@ std::optional<ClipboardTransport> ChooseClipboardTransport() {
     return chosen;
 }
 
-platform::ClipboardTransfer::SourceFactory OpenTransport(ClipboardTransport transport,
-                                                         platform::Selection which) {
+platform::SourceFactory OpenTransport(ClipboardTransport transport, platform::Selection which) {
     if (transport == ClipboardTransport::Wayland)
         return [which] {
             return std::make_unique<platform::DataControlReader>(

@@ -5,8 +5,7 @@
 // refuse the X11 clipboard to such a program), X11 otherwise (GNOME's mutter
 // through XWayland, X11 sessions). SORVAK_CLIPBOARD=x11 or wayland forces
 // either.
-#include "platform/selection/ClipboardTransfer.h"
-#include "platform/selection/SelectionSource.h"
+#include "platform/transport/SelectionSource.h"
 
 #include <optional>
 #include <string>
@@ -20,9 +19,8 @@ enum class ClipboardTransport { X11, Wayland };
 std::optional<ClipboardTransport> ChooseClipboardTransport();
 
 // Opens the chosen transport's reader of one selection.
-platform::ClipboardTransfer::SourceFactory
-OpenTransport(ClipboardTransport transport,
-              platform::Selection which = platform::Selection::Clipboard);
+platform::SourceFactory OpenTransport(ClipboardTransport transport,
+                                      platform::Selection which = platform::Selection::Clipboard);
 
 // Keeps the text the program copied available after it ends: on the
 // clipboard, whichever selection was read.

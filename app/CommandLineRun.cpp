@@ -1,5 +1,6 @@
 #include "app/CommandLineRun.h"
 
+#include "app/OutputRequest.h"
 #include "base/ClipboardFormats.h"
 #include "base/CodePage.h"
 #include "base/FileErrors.h"
@@ -13,8 +14,8 @@
 #include "platform/qt/ShownTexts.h"
 #include "platform/selection/OfferedByExtension.h"
 #include "platform/selection/OfferedTypes.h"
-#include "platform/selection/OwnerPng.h"
 #include "platform/selection/QtClipboard.h"
+#include "platform/transport/OwnerPng.h"
 #include "resources/filemanagers/ThunarActionFile.h"
 
 #include <cerrno>
@@ -27,6 +28,11 @@
 namespace sorvak::app {
 
 namespace {
+
+// What a clipboard that does not answer in time means to the user.
+Exception ClipboardUnreadable() {
+    return Exception(SORVAK_TEXT("sorvak", "クリップボードを開くことができません"));
+}
 
 int AddThunarAction(const ErrorLine& errors) {
     try {
@@ -119,7 +125,7 @@ int ListTypes(const platform::ClipboardTransfer::SourceFactory& open,
         return Print(text);
     } catch (const platform::SelectionTimeout&) {
         // The text every other read of a silent owner gives.
-        errors.Print(Exception(SORVAK_TEXT("sorvak", "クリップボードを開くことができません")));
+        errors.Print(ClipboardUnreadable());
     } catch (const std::exception& failure) {
         errors.Print(failure);
     }
@@ -153,7 +159,7 @@ std::optional<int> SaveOfferedType(const platform::ClipboardTransfer::SourceFact
         notice.File = *line.Output;
         return cli::ExitWritten;
     } catch (const platform::SelectionTimeout&) {
-        const Exception failure(SORVAK_TEXT("sorvak", "クリップボードを開くことができません"));
+        const Exception failure = ClipboardUnreadable();
         notice.Failure = platform::ShownMessage(failure);
         errors.Print(failure);
     } catch (const std::exception& failure) {
@@ -161,26 +167,6 @@ std::optional<int> SaveOfferedType(const platform::ClipboardTransfer::SourceFact
         errors.Print(failure);
     }
     return cli::ExitFailed;
-}
-
-QuickSaveRequest RequestOf(const cli::CommandLine& line) {
-    QuickSaveRequest request;
-    request.Output = *line.Output;
-    request.Format = line.Format;
-    request.NoClobber = line.NoClobber;
-    request.ProgramPath = ProgramPath();
-    request.NameTemplate = line.NameTemplate;
-    request.Now = LocalNow;
-    request.WriteStandardOutput = WriteStandardOutput;
-    return request;
-}
-
-// A script learns the name the program chose in a folder: the file
-// system's bytes, as find gives them.
-int Written(const std::string& written, const cli::CommandLine& line) {
-    if (written != "-" && written != *line.Output)
-        return Print(written + "\n");
-    return cli::ExitWritten;
 }
 
 int Save(TClipboard& clipboard, const cli::CommandLine& line, const ErrorLine& errors,
@@ -221,6 +207,22 @@ int Save(TClipboard& clipboard, const cli::CommandLine& line, const ErrorLine& e
 
 } // namespace
 
+std::optional<int> AnswerFrontFinding(const FrontFinding& found, const cli::CommandLine& line) {
+    const ErrorLine errors(line.Quiet);
+    switch (found.What) {
+    case FrontFinding::ClipboardSilent:
+        errors.Print(ClipboardUnreadable());
+        return cli::ExitFailed;
+    case FrontFinding::StandardOutputFailed:
+        errors.Print(StandardOutputError(found.Errno));
+        return cli::ExitFailed;
+    case FrontFinding::None:
+    case FrontFinding::OwnerPngDeclined:
+        break;
+    }
+    return std::nullopt;
+}
+
 std::optional<int> SaveOwnerPng(const platform::ClipboardTransfer::SourceFactory& open,
                                 const cli::CommandLine& line) {
     if (line.Notify)
@@ -239,7 +241,7 @@ std::optional<int> SaveOwnerPng(const platform::ClipboardTransfer::SourceFactory
         errors.Print(refused);
         return cli::ExitUsage;
     } catch (const platform::SelectionTimeout&) {
-        errors.Print(Exception(SORVAK_TEXT("sorvak", "クリップボードを開くことができません")));
+        errors.Print(ClipboardUnreadable());
     } catch (const std::exception& failure) {
         errors.Print(failure);
     }

@@ -2,6 +2,7 @@
 // What the program does with its command line around the module: answers
 // that need no display, and saving without a dialog, each with its exit
 // status.
+#include "app/HandOver.h"
 #include "app/StandardStreams.h"
 #include "app/Terminal.h"
 #include "cli/CommandLine.h"
@@ -23,6 +24,10 @@ std::optional<int> AnswerWithoutDisplay(const cli::CommandLine& line,
 // --list-types: the owner's mime types, one a line, read through the
 // transport `open` gives; the exit status.
 int ListTypes(const platform::ClipboardTransfer::SourceFactory& open, const cli::CommandLine& line);
+
+// --output after the front found what ends the run: the clipboard did not
+// answer, or standard output failed. Nothing otherwise.
+std::optional<int> AnswerFrontFinding(const FrontFinding& found, const cli::CommandLine& line);
 
 // --output where the owner's PNG is what it saves: written unchanged once
 // proven whole, before any toolkit starts (so without --notify); the exit

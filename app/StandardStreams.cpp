@@ -1,7 +1,11 @@
 #include "app/StandardStreams.h"
 
+#include "base/CodePage.h"
+#include "cli/CommandLine.h"
+
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -52,6 +56,16 @@ void WriteStandardOutput(std::string_view bytes) {
             throw StandardOutputError(written < 0 ? errno : 0);
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
+}
+
+std::string ForTerminal(std::string_view utf8) {
+    const std::string local = codepage::FromUtf8(utf8);
+    return codepage::ToUtf8(local) == utf8 ? local : std::string(utf8);
+}
+
+int Print(const std::string& text) {
+    const bool ok = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+    return ok ? cli::ExitWritten : cli::ExitFailed;
 }
 
 } // namespace sorvak::app

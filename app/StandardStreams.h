@@ -1,8 +1,9 @@
 #pragma once
-// Descriptors 0, 1 and 2 as the program found them, and standard output as
-// the destination of -o -.
+// Descriptors 0, 1 and 2 as the program found them, standard output as the
+// destination of -o -, and texts for the terminal.
 #include "base/FileErrors.h"
 
+#include <string>
 #include <string_view>
 
 namespace sorvak::app {
@@ -28,5 +29,13 @@ public:
 // StandardOutputError; a reader that has gone
 // away (EPIPE) ends the program as it ends cat: by SIGPIPE, no error line.
 void WriteStandardOutput(std::string_view bytes);
+
+// A UTF-8 text in the locale's character set (Shift_JIS under ja_JP.SJIS);
+// UTF-8 where that set cannot hold it (Japanese under C), the better guess.
+std::string ForTerminal(std::string_view utf8);
+
+// Writes the text to standard output: the exit status of a run that ends
+// with it.
+int Print(const std::string& text);
 
 } // namespace sorvak::app

@@ -47,16 +47,6 @@ void InstallCommandLineTranslator() {
     cli::SetTranslator([](std::string_view source) { return ForTerminal(Translated(source)); });
 }
 
-std::string ForTerminal(std::string_view utf8) {
-    const std::string local = codepage::FromUtf8(utf8);
-    return codepage::ToUtf8(local) == utf8 ? local : std::string(utf8);
-}
-
-int Print(const std::string& text) {
-    const bool ok = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
-    return ok ? cli::ExitWritten : cli::ExitFailed;
-}
-
 void ErrorLine::Print(cli::TextId id, std::initializer_list<std::string_view> arguments) const {
     if (!quiet_)
         std::fprintf(stderr, "%s\n", cli::Text(id, arguments).c_str());

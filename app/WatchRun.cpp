@@ -8,8 +8,8 @@
 #include "driver/WatchSave.h"
 #include "platform/notify/SaveNotification.h"
 #include "platform/qt/ShownTexts.h"
-#include "platform/selection/OwnCopy.h"
 #include "platform/selection/QtClipboard.h"
+#include "platform/transport/OwnCopy.h"
 #include "platform/wayland/DataControlWatch.h"
 #include "platform/x11/SelectionWatch.h"
 

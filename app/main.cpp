@@ -1,6 +1,8 @@
 // Sorvak: saves what the clipboard holds into a file, once, and ends.
 #include "app/ClipboardChoice.h"
 #include "app/CommandLineRun.h"
+#include "app/HandOver.h"
+#include "app/OutputRequest.h"
 #include "app/WatchRun.h"
 #include "base/InterruptCleanup.h"
 #include "base/Paths.h"
@@ -34,14 +36,11 @@ private:
     sorvak::widgets::WriteProgressWindow window_;
 };
 
-sorvak::platform::Selection Selection(const sorvak::cli::CommandLine& line) {
-    return line.PrimarySelection ? sorvak::platform::Selection::Primary
-                                 : sorvak::platform::Selection::Clipboard;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread could read the environment.
+    const sorvak::app::FrontFinding found = sorvak::app::TakeFrontFinding();
     // Before anything opens a descriptor.
     const sorvak::app::StandardStreams streams = sorvak::app::OpenClosedStandardStreams();
     // Before any thread exists, so that every thread inherits the blocked mask.
@@ -71,13 +70,18 @@ int main(int argc, char** argv) {
         return sorvak::cli::ExitFailed;
     }
     const sorvak::platform::ClipboardTransfer::SourceFactory openTransport =
-        sorvak::app::OpenTransport(*transport, Selection(line));
+        sorvak::app::OpenTransport(*transport, sorvak::app::SelectionOf(line));
     if (line.Action == sorvak::cli::Action::ListTypes)
         return sorvak::app::ListTypes(openTransport, line);
-    // A PNG saved as PNG needs neither the toolkit nor a decode.
-    if (line.Output && !line.Watch)
-        if (const auto status = sorvak::app::SaveOwnerPng(openTransport, line))
+    if (line.Output && !line.Watch) {
+        if (const auto status = sorvak::app::AnswerFrontFinding(found, line))
             return *status;
+        // A PNG saved as PNG needs neither the toolkit nor a decode; the
+        // front has tried where it handed this run over.
+        if (found.What != sorvak::app::FrontFinding::OwnerPngDeclined)
+            if (const auto status = sorvak::app::SaveOwnerPng(openTransport, line))
+                return *status;
+    }
 
     if (line.Output && !line.Watch) {
         // Saving without a window needs Qt's core alone (image decoders,
@@ -99,9 +103,9 @@ int main(int argc, char** argv) {
     sorvak::platform::InstallQtTranslations();
 
     if (line.Watch)
-        return sorvak::app::RunWatch(
-            {*line.Watch, line.NameTemplate, line.Format, line.Notify, line.Quiet, Selection(line)},
-            *transport);
+        return sorvak::app::RunWatch({*line.Watch, line.NameTemplate, line.Format, line.Notify,
+                                      line.Quiet, sorvak::app::SelectionOf(line)},
+                                     *transport);
     sorvak::platform::QtClipboard clipboardBackend(openTransport);
     sorvak::TClipboard clipboard(clipboardBackend);
     sorvak::platform::SystemFileDialogService dialogs(sorvak::platform::ShowException,

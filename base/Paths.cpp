@@ -1,5 +1,6 @@
 #include "base/Paths.h"
 
+#include <cstdlib>
 #include <limits.h>
 #include <unistd.h>
 #include <vector>
@@ -34,6 +35,8 @@ std::string BaseNameOf(std::string_view path) {
 }
 
 std::string ProgramPath() {
+    if (const char* front = std::getenv(FrontPathVariable); front != nullptr && *front == '/')
+        return front;
     std::vector<char> buffer(PATH_MAX);
     for (;;) {
         const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());

@@ -17,7 +17,13 @@ std::string FileNameOf(std::string_view path);
 // The file name without its extension (from its last ".").
 std::string BaseNameOf(std::string_view path);
 
-// The running program file's full path (/proc/self/exe); "" when unknown.
+// Set by the program's front (app/HandOver.h) when it hands a run to the
+// full program: the front's path, the program as the user started it.
+inline constexpr const char* FrontPathVariable = "SORVAK_FRONT";
+
+// The program file's full path, as the user started it: the front's where
+// it handed the run over, else /proc/self/exe; "" when unknown. Settings
+// beside the program and the file managers' entries follow it.
 std::string ProgramPath();
 // The program's folder: FolderOf(ProgramPath()).
 std::string ProgramFolder();

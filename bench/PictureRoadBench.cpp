@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     RoadFolders folders("sorvak-picture-road", args[0], before,
                         "[PictureDialog]\r\nSavePicMode=3\r\n");
     const fs::path folder = folders.Ours;
-    const fs::path program = folder / "sorvak";
+    const fs::path program = ProgramIn(folder);
     BeforeProgram& old = folders.Before;
     if (!OfferOnClipboard("image/png", args[2])) {
         return 1;

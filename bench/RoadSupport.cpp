@@ -194,7 +194,7 @@ RoadFolders::RoadFolders(const std::string& prefix, const std::string& program,
     : Ours(MakeRoadFolder(prefix, program, section)) {
     if (!before.empty()) {
         Before.folder = MakeRoadFolder(prefix + "-before", before, section);
-        Before.program = Before.folder + "/sorvak";
+        Before.program = ProgramIn(Before.folder);
     }
 }
 
@@ -242,12 +242,27 @@ void PrintStartToEnd(int runs, const std::vector<double>& ours, const BeforeProg
                 Median(before.endMs), Median(ours) / Median(before.endMs));
 }
 
+std::string CopyProgram(const std::string& program, const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path front = ProgramIn(folder);
+    const fs::path full = fs::path(folder) / "lib" / "sorvak" / "sorvak";
+    fs::create_directories(front.parent_path());
+    fs::create_directories(full.parent_path());
+    fs::copy_file(program, front);
+    fs::copy_file(fs::path(program).parent_path() / ".." / "lib" / "sorvak" / "sorvak", full);
+    return front.string();
+}
+
+std::string ProgramIn(const std::string& folder) {
+    return (std::filesystem::path(folder) / "bin" / "sorvak").string();
+}
+
 std::string MakeRoadFolder(const std::string& prefix, const std::string& program,
                            const std::string& section) {
     std::string pattern = "/tmp/" + prefix + "-XXXXXX";
     const std::filesystem::path folder = mkdtemp(pattern.data());
-    std::filesystem::copy_file(program, folder / "sorvak");
-    std::ofstream(folder / "sorvak.ini", std::ios::binary)
+    std::ofstream(std::filesystem::path(CopyProgram(program, folder)).parent_path() / "sorvak.ini",
+                  std::ios::binary)
         << section << "InitialDir=" << folder.string() << "\r\n";
     return folder.string();
 }

@@ -95,8 +95,16 @@ std::optional<DialogRun> RunBoth(Display& display, const std::string& program,
 // The line for start_to_end_ms: against the earlier build when there is one.
 void PrintStartToEnd(int runs, const std::vector<double>& ours, const BeforeProgram& before);
 
+// Copies the built program into `folder` as it is laid out where built or
+// installed: the front as bin/sorvak, the full program it hands runs over to
+// as lib/sorvak/sorvak (from lib/sorvak/ beside the given front's folder).
+// The copied front's path.
+std::string CopyProgram(const std::string& program, const std::string& folder);
+// The front that CopyProgram put into `folder`.
+std::string ProgramIn(const std::string& folder);
+
 // A new folder under /tmp named from `prefix`, holding a copy of the program
-// as "sorvak" and its settings file: `section` (the section line and any
+// (CopyProgram) and its settings file beside the front: `section` (the section line and any
 // keys), then InitialDir naming the folder, so that every run opens its
 // dialog there.
 std::string MakeRoadFolder(const std::string& prefix, const std::string& program,

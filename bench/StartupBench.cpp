@@ -3,6 +3,7 @@
 // interleaved in one process so that both meet the same machine load.
 // Usage: sorvak-startup-bench [--runs N] SORVAK BARE_DIALOG   (needs DISPLAY
 // and xclip; a copy of SORVAK runs in a temporary folder).
+#include "bench/RoadSupport.h"
 #include "platform/x11/Xcb.h"
 
 #include <algorithm>
@@ -107,8 +108,7 @@ int main(int argc, char** argv) {
     programs[1] = fs::absolute(programs[1]).string();
     char pattern[] = "/tmp/sorvak-startup-XXXXXX";
     const fs::path folder = mkdtemp(pattern);
-    const fs::path sorvak = folder / "sorvak";
-    fs::copy_file(programs[0], sorvak);
+    const fs::path sorvak = ::sorvak::bench::CopyProgram(programs[0], folder);
     if (std::system("printf 'startup benchmark text' | xclip -selection clipboard -i "
                     ">/dev/null 2>&1") != 0) {
         std::fprintf(stderr, "xclip failed\n");

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     }
     RoadFolders folders("sorvak-text-road", args[0], before, "[TextSaveDialog]\r\n");
     const fs::path folder = folders.Ours;
-    const fs::path program = folder / "sorvak";
+    const fs::path program = ProgramIn(folder);
     BeforeProgram& old = folders.Before;
     const fs::path source = folder / "clipboard.txt";
     const fs::path expected = folder / "expected.txt";

@@ -83,8 +83,7 @@ int main(int argc, char** argv) {
         fs::path folder;
         ~Remove() { fs::remove_all(folder); }
     } remove{folder};
-    const fs::path program = folder / "sorvak";
-    fs::copy_file(args[0], program);
+    const fs::path program = CopyProgram(args[0], folder);
     const DeviceBitmap expected = ReadImage(args[1]);
 
     const Owner owner(args[1]);

@@ -4,6 +4,9 @@ include(GNUInstallDirs)
 set(_desktop ${PROJECT_SOURCE_DIR}/resources/desktop)
 
 install(TARGETS sorvak RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The full program, where the front looks for it: ../lib/sorvak/ from its own
+# folder (not the multiarch library folder; this is a program, not a library).
+install(TARGETS sorvak_full RUNTIME DESTINATION lib/sorvak)
 
 # The entry names the program by its full path, known only at install time
 # (--prefix may override the configured prefix).

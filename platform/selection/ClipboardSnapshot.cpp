@@ -2,8 +2,8 @@
 
 #include "clipboard/FileManagerCopy.h"
 #include "platform/selection/OfferedText.h"
-#include "platform/selection/SelectionSource.h"
 #include "platform/selection/TargetChoice.h"
+#include "platform/transport/SelectionSource.h"
 
 #include <utility>
 

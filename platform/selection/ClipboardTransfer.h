@@ -3,7 +3,7 @@
 // can open its dialog while the content is still on its way: what the
 // content is shows in its first bytes, the whole of it comes later.
 #include "platform/selection/ClipboardSnapshot.h"
-#include "platform/selection/SelectionSource.h"
+#include "platform/transport/SelectionSource.h"
 
 #include <condition_variable>
 #include <exception>
@@ -20,7 +20,7 @@ public:
     // Opens the transport the content is read through; throws
     // SelectionTimeout when it cannot. Called again, once, when another
     // owner takes the clipboard during the transfer.
-    using SourceFactory = std::function<std::unique_ptr<SelectionSource>()>;
+    using SourceFactory = platform::SourceFactory;
 
     // Starts taking the content at once, from a source `open` gives.
     explicit ClipboardTransfer(SourceFactory open,

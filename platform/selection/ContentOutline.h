@@ -1,7 +1,7 @@
 #pragma once
 // What the first bytes of the content tell, before the rest has come, so
 // that a dialog can open while the transfer goes on.
-#include "platform/selection/SelectionSource.h"
+#include "platform/transport/SelectionSource.h"
 
 #include <cstdint>
 #include <functional>

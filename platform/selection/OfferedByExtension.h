@@ -1,7 +1,7 @@
 #pragma once
 // A file name's extension as the type the owner offers: `-o page.html` takes
 // the owner's text/html, `-o drawing.svg` its image/svg+xml, unchanged.
-#include "platform/selection/SelectionSource.h"
+#include "platform/transport/SelectionSource.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "platform/selection/OfferedText.h"
 
 #include "base/Utf.h"
-#include "platform/selection/SelectionSource.h"
+#include "platform/transport/SelectionSource.h"
 
 #include <algorithm>
 #include <string_view>

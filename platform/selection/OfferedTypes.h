@@ -1,6 +1,6 @@
 #pragma once
 // What the clipboard's owner offers, as `wl-paste --list-types` lists it.
-#include "platform/selection/SelectionSource.h"
+#include "platform/transport/SelectionSource.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "base/HugePages.h"
 
 #include "platform/selection/MemoryHolds.h"
-#include "platform/selection/SelectionSource.h"
+#include "platform/transport/SelectionSource.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -4,8 +4,8 @@
 #include "base/Exception.h"
 #include "clipboard/DropFiles.h"
 #include "platform/selection/DeviceBitmapFromImage.h"
-#include "platform/selection/OwnCopy.h"
-#include "platform/selection/SelectionSource.h"
+#include "platform/transport/OwnCopy.h"
+#include "platform/transport/SelectionSource.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,16 +2,13 @@
 // Which of the owner's offers the snapshot takes, and in which order. The one
 // place that knows the formats: every transport reports its offer by mime
 // type names, so X11 and Wayland owners are read alike.
+#include "platform/transport/SelectionSource.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sorvak::platform {
-
-// Text in UTF-8, and in ISO 8859-1: the names under which transports report
-// their own text types (X11's UTF8_STRING and STRING).
-inline constexpr std::string_view Utf8TextType = "text/plain;charset=utf-8";
-inline constexpr std::string_view Latin1TextType = "text/plain;charset=iso-8859-1";
 
 struct TargetChoice {
     struct Text {

@@ -2,7 +2,7 @@
 // Text this program copied (the file list window's copy, its keeper after
 // the program ends) carries one more offered type, so that a watch of the
 // clipboard can tell it from what the user copied elsewhere.
-#include "platform/selection/SelectionSource.h"
+#include "platform/transport/SelectionSource.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/selection/OwnerPng.h"
+#include "platform/transport/OwnerPng.h"
 
 #include "imaging/PngCheck.h"
 

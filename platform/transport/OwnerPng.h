@@ -2,7 +2,7 @@
 // The owner's PNG, proven whole while it arrives (imaging/PngCheck.h), so
 // that a save in PNG can write it unchanged without decoding it.
 #include "clipboard/ClipboardBackend.h"
-#include "platform/selection/SelectionSource.h"
+#include "platform/transport/SelectionSource.h"
 
 #include <optional>
 

@@ -5,6 +5,7 @@
 // them, is the snapshot's alone.
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -33,6 +34,11 @@ class SelectionStopped : public SelectionTimeout {
 public:
     SelectionStopped() : SelectionTimeout("the read was stopped") {}
 };
+
+// Text in UTF-8, and in ISO 8859-1: the names under which transports report
+// their own text types (X11's UTF8_STRING and STRING).
+inline constexpr std::string_view Utf8TextType = "text/plain;charset=utf-8";
+inline constexpr std::string_view Latin1TextType = "text/plain;charset=iso-8859-1";
 
 // Which clipboard a transport reads: the one Ctrl+C fills, or the primary
 // selection (the last text selected).
@@ -75,5 +81,9 @@ public:
     }
     virtual void EndBy(std::chrono::steady_clock::time_point end) { static_cast<void>(end); }
 };
+
+// Opens a transport's reader: a transfer that starts again from a new owner
+// opens another.
+using SourceFactory = std::function<std::unique_ptr<SelectionSource>()>;
 
 } // namespace sorvak::platform

@@ -1,6 +1,6 @@
 #include "platform/wayland/DataControlConnection.h"
 
-#include "platform/selection/SelectionSource.h"
+#include "platform/transport/SelectionSource.h"
 #include "platform/wayland/protocols/ext-data-control-v1-client-protocol.h"
 #include "platform/wayland/protocols/wlr-data-control-unstable-v1-client-protocol.h"
 

@@ -4,8 +4,8 @@
 // focused window must: an owner that hangs, trickles or leaves cannot hold
 // the program, and another thread may stop a read at any time.
 #include "base/FileDescriptor.h"
-#include "platform/selection/ReadLimits.h"
-#include "platform/selection/SelectionSource.h"
+#include "platform/transport/ReadLimits.h"
+#include "platform/transport/SelectionSource.h"
 #include "platform/wayland/DataControlConnection.h"
 
 #include <algorithm>

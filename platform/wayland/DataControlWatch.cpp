@@ -1,6 +1,6 @@
 #include "platform/wayland/DataControlWatch.h"
 
-#include "platform/selection/SelectionSource.h"
+#include "platform/transport/SelectionSource.h"
 
 #include <poll.h>
 #include <span>

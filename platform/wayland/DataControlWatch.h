@@ -2,8 +2,8 @@
 // Tells when another program takes the Wayland clipboard (or the primary
 // selection): the data-control device's selection events, on a connection of
 // its own.
-#include "platform/selection/SelectionChanges.h"
-#include "platform/selection/SelectionSource.h"
+#include "platform/transport/SelectionChanges.h"
+#include "platform/transport/SelectionSource.h"
 #include "platform/wayland/DataControlConnection.h"
 
 #include <vector>

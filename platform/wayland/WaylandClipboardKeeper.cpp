@@ -2,8 +2,8 @@
 
 #include "base/DetachedChild.h"
 #include "base/FileDescriptor.h"
-#include "platform/selection/OwnCopy.h"
-#include "platform/selection/SelectionSource.h"
+#include "platform/transport/OwnCopy.h"
+#include "platform/transport/SelectionSource.h"
 #include "platform/wayland/DataControlConnection.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "base/DetachedChild.h"
 #include "base/FileDescriptor.h"
-#include "platform/selection/OwnCopy.h"
+#include "platform/transport/OwnCopy.h"
 #include "platform/x11/Xcb.h"
 
 #include <algorithm>

@@ -1,7 +1,5 @@
 #include "platform/x11/SelectionReader.h"
 
-#include "platform/selection/TargetChoice.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // with bounded waits: an owner that hangs, trickles or leaves cannot hold the
 // program, and another thread may stop a read at any time.
 #include "base/FileDescriptor.h"
-#include "platform/selection/ReadLimits.h"
-#include "platform/selection/SelectionSource.h"
+#include "platform/transport/ReadLimits.h"
+#include "platform/transport/SelectionSource.h"
 #include "platform/x11/Xcb.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // Tells when another program takes the X11 CLIPBOARD (or PRIMARY) selection
 // (XFixes selection-owner events), on a connection of its own, so that the
 // watch mode reads each new content once and sleeps in between.
-#include "platform/selection/SelectionChanges.h"
-#include "platform/selection/SelectionSource.h"
+#include "platform/transport/SelectionChanges.h"
+#include "platform/transport/SelectionSource.h"
 
 #include <memory>
 

@@ -260,22 +260,28 @@ TEST(CommandLineRun, OutputWritesTextAndFileListsAndReportsWhatIsMissing) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
 }
 
+// Text through the full program; a PNG saved as PNG through the front, which
+// hands what it found to the full program to say.
 TEST(CommandLineRun, OwnerThatRefusesToListItsOffersIsAClipboardFailure) {
     Session session;
-    const fs::path offer = session.WorkDir().parent_path() / "offer.txt";
-    WriteFileBytes(offer, "never listed");
-    Process::Options options;
-    options.Environment = session.Environment();
-    options.CaptureStdout = true;
-    Process owner({(fs::path(SORVAK_BINARY_DIR) / "tests" / "e2e" / "sorvak-slowowner").string(),
-                   "--refuse-targets", "UTF8_STRING", offer.string()},
-                  options);
-    ASSERT_TRUE(owner.WaitForLine("ready", 20s));
-    const fs::path text = session.WorkDir() / "t.txt";
-    const Outcome run = RunProgram(session, {"-o", text.string()});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "sorvak: クリップボードを開くことができません\n");
-    EXPECT_FALSE(fs::exists(text));
+    for (const auto& [type, name] : {std::pair{"UTF8_STRING", "t.txt"}, {"image/png", "t.png"}}) {
+        SCOPED_TRACE(type);
+        const fs::path offer = session.WorkDir().parent_path() / "offer";
+        WriteFileBytes(offer, "never listed");
+        Process::Options options;
+        options.Environment = session.Environment();
+        options.CaptureStdout = true;
+        Process owner(
+            {(fs::path(SORVAK_BINARY_DIR) / "tests" / "e2e" / "sorvak-slowowner").string(),
+             "--refuse-targets", type, offer.string()},
+            options);
+        ASSERT_TRUE(owner.WaitForLine("ready", 20s));
+        const fs::path file = session.WorkDir() / name;
+        const Outcome run = RunProgram(session, {"-o", file.string()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "sorvak: クリップボードを開くことができません\n");
+        EXPECT_FALSE(fs::exists(file));
+    }
 }
 
 TEST(CommandLineRun, ReaderThatGoesAwayEndsTheProgramAsItEndsCat) {
@@ -468,6 +474,42 @@ TEST(CommandLineRun, OwnersPictureGoesOutUnchangedInItsOwnFormat) {
     const Outcome none = RunProgram(session, {"--list-types"});
     EXPECT_EQ(none.status, 3);
     EXPECT_EQ(none.out, "");
+}
+
+// The front saves a PNG as PNG without Qt (the dynamic loader's own list of
+// what it loads says so) and hands every other run to the full program,
+// which then speaks for it: a converted picture, a damaged offer (an owner
+// that will not list its offers: above).
+TEST(CommandLineRun, PngSavedAsPngLoadsNoQtAndEveryOtherRunIsTheFullPrograms) {
+    Session session;
+    const std::string png = Png(session, 7, 5);
+    session.OwnClipboard({{"image/png", png}});
+    const std::map<std::string, std::string> loaderSays{{"LD_DEBUG", "files"}};
+    const auto loadedQt = [](const Outcome& run) {
+        return run.err.find("libQt6Core.so") != std::string::npos;
+    };
+
+    const Outcome same =
+        RunProgram(session, {"-o", session.WorkDir().string(), "--format", "png"}, loaderSays);
+    EXPECT_EQ(same.status, 0);
+    EXPECT_FALSE(loadedQt(same));
+    EXPECT_EQ(same.out, (session.WorkDir() / (ProposedName + ".png")).string() + "\n");
+    EXPECT_EQ(ReadFileBytes(session.WorkDir() / (ProposedName + ".png")), png);
+
+    const fs::path converted = session.WorkDir() / "converted.gif";
+    const Outcome handed = RunProgram(session, {"-o", converted.string()}, loaderSays);
+    EXPECT_EQ(handed.status, 0);
+    EXPECT_TRUE(loadedQt(handed));
+    EXPECT_EQ(Identify(session, converted), "GIF 7x5");
+
+    std::string damaged = png;
+    damaged[damaged.find("IDAT") + 8] ^= 0x10;
+    session.OwnClipboard({{"image/png", damaged}});
+    const fs::path refused = session.WorkDir() / "damaged.png";
+    const Outcome declined = RunProgram(session, {"-o", refused.string()});
+    EXPECT_EQ(declined.status, 1);
+    EXPECT_NE(declined.err.find("sorvak: "), std::string::npos) << declined.err;
+    EXPECT_FALSE(fs::exists(refused));
 }
 
 TEST(CommandLineRun, SelectionPrimaryReadsWhatWasSelectedNotTheClipboard) {

@@ -101,9 +101,11 @@ public:
     }
 
     int Save(const fs::path& target) const {
-        const fs::path program = root_ / "sorvak";
-        if (!fs::exists(program))
-            fs::copy_file(fs::path(SORVAK_BINARY_DIR) / "app" / "sorvak", program);
+        const fs::path program = root_ / "program" / "sorvak";
+        if (!fs::exists(program)) {
+            fs::create_directories(program.parent_path());
+            CopyBuiltProgram(program);
+        }
         Process::Options options = Options();
         options.WorkingDirectory = root_.string();
         return Process({program.string(), "-o", target.string()}, options).Wait(30s).value_or(-1);

@@ -133,8 +133,9 @@ TEST(Mutter, AWaylandProgramsClipboardIsReadThroughXWayland) {
     Mutter mutter;
     if (const std::string why = mutter.Start(); !why.empty())
         GTEST_SKIP() << "no mutter session: " << why;
-    const fs::path program = mutter.Root() / "sorvak";
-    fs::copy_file(fs::path(SORVAK_BINARY_DIR) / "app" / "sorvak", program);
+    const fs::path program = mutter.Root() / "program" / "sorvak";
+    fs::create_directories(program.parent_path());
+    CopyBuiltProgram(program);
     auto save = [&](const fs::path& target) {
         return RunCommand({program.string(), "-o", target.string()}, mutter.Environment(), 30s)
             .ExitCode;

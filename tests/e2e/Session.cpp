@@ -23,6 +23,14 @@ std::string Env(const char* name, const char* fallback) {
 
 } // namespace
 
+void CopyBuiltProgram(const fs::path& program) {
+    const fs::path built(SORVAK_BINARY_DIR);
+    const fs::path full = program.parent_path().parent_path() / "lib" / "sorvak" / "sorvak";
+    fs::create_directories(full.parent_path());
+    fs::copy_file(built / "lib" / "sorvak" / "sorvak", full, fs::copy_options::overwrite_existing);
+    fs::copy_file(built / "app" / "sorvak", program);
+}
+
 Session::Session() {
     char pattern[] = "/tmp/sorvak-e2e-XXXXXX";
     if (mkdtemp(pattern) == nullptr)
@@ -34,7 +42,7 @@ Session::Session() {
     fs::create_directories(workDir_);
     fs::create_directories(root_ / "runtime");
     fs::permissions(root_ / "runtime", fs::perms::owner_all);
-    fs::copy_file(fs::path(SORVAK_BINARY_DIR) / "app" / "sorvak", programDir_ / "sorvak");
+    CopyBuiltProgram(programDir_ / "sorvak");
 
     // The server picks a free display itself and names it once it accepts
     // clients: tests running side by side cannot race for one display.

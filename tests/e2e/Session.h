@@ -23,6 +23,11 @@ inline constexpr int FileListCopyX = 265 + 37;
 inline constexpr int FileListSaveX = 345 + 37;
 inline constexpr int FileListCloseX = 425 + 37;
 
+// Copies the built program to `program`: the front there, and the full
+// program it hands runs over to in lib/sorvak/ beside that folder, whose
+// parent must then be the test's own.
+void CopyBuiltProgram(const std::filesystem::path& program);
+
 class Session {
 public:
     Session();

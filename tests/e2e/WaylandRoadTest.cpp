@@ -27,7 +27,7 @@ public:
         work_ = sway_->Root() / "work";
         fs::create_directories(program_.parent_path());
         fs::create_directories(work_);
-        fs::copy_file(fs::path(SORVAK_BINARY_DIR) / "app" / "sorvak", program_);
+        CopyBuiltProgram(program_);
         sway_->FocusWaylandWindow();
         return {};
     }

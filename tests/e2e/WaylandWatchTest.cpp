@@ -30,7 +30,7 @@ protected:
         folder_ = sway_->Root() / "saved";
         fs::create_directories(program_.parent_path());
         fs::create_directories(folder_);
-        fs::copy_file(fs::path(SORVAK_BINARY_DIR) / "app" / "sorvak", program_);
+        CopyBuiltProgram(program_);
     }
 
     std::unique_ptr<Process> Watch(const std::vector<std::string>& extra) const {

@@ -23,6 +23,10 @@ check_prefix() {
     local program=$prefix/bin/sorvak entry=$prefix/share/applications/sorvak.desktop
     [[ -x $program && -f $program ]] || fail "no program at $program"
     cmp -s "$program" "$build/app/sorvak" || fail "installed program is not the built one"
+    cmp -s "$prefix/lib/sorvak/sorvak" "$build/lib/sorvak/sorvak" ||
+        fail "the full program is not installed beside the front"
+    # The front hands whatever it does not save itself to the full program.
+    "$program" --version | grep -q '^sorvak ' || fail "the installed front cannot start the full program"
     [[ -f $entry ]] || fail "no desktop entry at $entry"
     desktop-file-validate "$entry" || fail "desktop entry not valid: $entry"
     grep -qx 'Name\[ja\]=.*[^ -~].*' "$entry" || fail "no Japanese name in $entry"

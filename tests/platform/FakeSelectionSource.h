@@ -2,7 +2,7 @@
 // A clipboard transport held in memory: the owner's offers in its order,
 // each with its bytes or refused, handed over in small pieces so that watches
 // see a transfer grow.
-#include "platform/selection/SelectionSource.h"
+#include "platform/transport/SelectionSource.h"
 
 #include <algorithm>
 #include <atomic>

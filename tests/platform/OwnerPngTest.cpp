@@ -1,6 +1,6 @@
 // The owner's PNG for a save in PNG: given back whole and unchanged only when
 // it is offered and sound; otherwise nothing, and the decoding road decides.
-#include "platform/selection/OwnerPng.h"
+#include "platform/transport/OwnerPng.h"
 
 #include "tests/platform/FakeSelectionSource.h"
 

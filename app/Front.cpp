@@ -1,0 +1,107 @@
+// Sorvak's front: the program users start. A PNG on offer saved as PNG with
+// -o is written here, unchanged once proven whole; every other run goes to
+// the full program at once (app/HandOver.h). Loading Qt and its fifty
+// libraries would cost more than the whole save.
+#include "app/ClipboardChoice.h"
+#include "app/HandOver.h"
+#include "app/OutputRequest.h"
+#include "app/StandardStreams.h"
+#include "base/InterruptCleanup.h"
+#include "base/Paths.h"
+#include "cli/CommandLine.h"
+#include "driver/QuickSave.h"
+#include "platform/transport/OwnerPng.h"
+#include "platform/transport/SelectionSource.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <fcntl.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using sorvak::app::FrontFinding;
+
+// A closed descriptor 0-2 is the full program's to report (it opens it on
+// /dev/null and remembers that it was closed).
+bool StandardStreamsOpen() {
+    for (const int descriptor : {0, 1, 2})
+        if (::fcntl(descriptor, F_GETFD) == -1 && errno == EBADF)
+            return false;
+    return true;
+}
+
+// The run this front can finish: a save with -o whose format is PNG.
+std::optional<sorvak::cli::CommandLine> OwnerPngRun(int argc, char** argv) {
+    try {
+        sorvak::cli::CommandLine line =
+            sorvak::cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        if (line.Action != sorvak::cli::Action::Run || !line.Output || line.Watch || line.Notify)
+            return std::nullopt;
+        if (sorvak::PictureTypeAsked(sorvak::app::RequestOf(line)) != "image/png")
+            return std::nullopt;
+        return line;
+    } catch (...) {
+        return std::nullopt; // the full program says what is wrong, translated
+    }
+}
+
+// The owner's PNG, proven whole, or what the full program must know.
+struct Fetched {
+    std::optional<sorvak::platform::CheckedPicture> Png;
+    FrontFinding Finding;
+};
+
+Fetched FetchOwnerPng(const sorvak::cli::CommandLine& line) {
+    const std::optional<sorvak::app::ClipboardTransport> transport =
+        sorvak::app::ChooseClipboardTransport();
+    if (!transport)
+        return {}; // the full program names what is missing
+    try {
+        const auto source =
+            sorvak::app::OpenTransport(*transport, sorvak::app::SelectionOf(line))();
+        Fetched fetched;
+        fetched.Png = sorvak::platform::FetchWholePng(*source);
+        if (!fetched.Png)
+            fetched.Finding = {FrontFinding::OwnerPngDeclined};
+        return fetched;
+    } catch (const sorvak::platform::SelectionTimeout&) {
+        return {std::nullopt, {FrontFinding::ClipboardSilent}};
+    } catch (...) {
+        return {};
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Values from the user's environment are not this run's.
+    ::unsetenv(sorvak::FrontPathVariable);
+    if (!StandardStreamsOpen())
+        sorvak::app::HandOver(argv);
+    std::setlocale(LC_ALL, "");
+    const std::optional<sorvak::cli::CommandLine> line = OwnerPngRun(argc, argv);
+    if (!line)
+        sorvak::app::HandOver(argv);
+    Fetched fetched = FetchOwnerPng(*line);
+    if (!fetched.Png)
+        sorvak::app::HandOver(argv, fetched.Finding);
+    // Only now is there a file to remove on an ending signal; until here the
+    // signal ends the front as it ends any program.
+    sorvak::TakeEndingSignals();
+    try {
+        const sorvak::platform::CheckedPicture& png = *fetched.Png;
+        return sorvak::app::Written(sorvak::SaveOwnerPicture(png.Picture, png.Width, png.Height,
+                                                             sorvak::app::RequestOf(*line)),
+                                    *line);
+    } catch (const sorvak::app::StandardOutputError& failure) {
+        sorvak::app::HandOver(argv, {FrontFinding::StandardOutputFailed, failure.Errno()});
+    } catch (...) {
+        // The full program meets the same failure and says it in the
+        // user's language; nothing of this try is left on disk.
+        sorvak::app::HandOver(argv);
+    }
+}
