@@ -31,7 +31,7 @@ depends=$(field Depends)
     fail "the file managers' bindings are neither recommended nor suggested"
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/contents"
-for path in /usr/bin/sorvak /usr/share/applications/sorvak.desktop \
+for path in /usr/bin/sorvak /usr/lib/sorvak/sorvak /usr/share/applications/sorvak.desktop \
     /usr/share/icons/hicolor/scalable/apps/sorvak.svg /usr/share/icons/hicolor/48x48/apps/sorvak.png \
     /usr/share/man/man1/sorvak.1.gz /usr/share/metainfo/io.github.sorvak.Sorvak.metainfo.xml \
     /usr/share/doc/sorvak/copyright /usr/share/doc/sorvak/changelog.gz \
@@ -46,7 +46,10 @@ done
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 program=$root/usr/bin/sorvak
-! readelf -S "$program" | grep -q '\.debug_info' || fail "the program is not stripped"
+for file in "$program" "$root/usr/lib/sorvak/sorvak"; do
+    ! readelf -S "$file" | grep -q '\.debug_info' || fail "$file is not stripped"
+done
+# The front hands --version to the full program beside it.
 [[ $("$program" --version) == "sorvak 0.1" ]] || fail "the packaged program does not answer --version"
 grep -qx 'Exec="/usr/bin/sorvak"' "$root/usr/share/applications/sorvak.desktop" ||
     fail "desktop entry Exec is $(grep ^Exec "$root/usr/share/applications/sorvak.desktop")"
