@@ -82,10 +82,12 @@ int main(int argc, char** argv) {
     ::unsetenv(sorvak::FrontPathVariable);
     if (!StandardStreamsOpen())
         sorvak::app::HandOver(argv);
-    std::setlocale(LC_ALL, "");
+    // Decided before anything else is loaded: every run but this one costs
+    // the hand-over alone.
     const std::optional<sorvak::cli::CommandLine> line = OwnerPngRun(argc, argv);
     if (!line)
         sorvak::app::HandOver(argv);
+    std::setlocale(LC_ALL, "");
     Fetched fetched = FetchOwnerPng(*line);
     if (!fetched.Png)
         sorvak::app::HandOver(argv, fetched.Finding);
