@@ -134,9 +134,8 @@ private:
 
 class Inflater {
 public:
-    Inflater(std::span<const unsigned char> input, const InflatedSink& sink)
-        : in_(input.data()), end_(input.data() + input.size()), start_(input.data()), sink_(sink),
-          out_(Window + Chunk + Slack) {}
+    Inflater(const InflateSource& next, const InflatedSink& sink)
+        : next_(next), sink_(sink), out_(Window + Chunk + Slack) {}
 
     std::optional<std::size_t> Run() {
         bool last = false;
@@ -163,7 +162,7 @@ public:
         }
         if (!Hand())
             return std::nullopt;
-        return static_cast<std::size_t>(in_ - start_) - bitCount_ / 8;
+        return taken_ + static_cast<std::size_t>(in_ - piece_) - bitCount_ / 8;
     }
 
 private:
@@ -179,11 +178,25 @@ private:
             in_ += (63 - bitCount_) >> 3;
             bitCount_ |= 56;
         } else {
-            while (bitCount_ <= 56 && in_ != end_) {
+            while (bitCount_ <= 56 && (in_ != end_ || NextPiece())) {
                 bits_ |= std::uint64_t{*in_++} << bitCount_;
                 bitCount_ += 8;
             }
         }
+    }
+
+    // The next piece that holds a byte; false at the end of the input.
+    bool NextPiece() {
+        while (!ended_) {
+            taken_ += static_cast<std::size_t>(end_ - piece_);
+            const std::span<const unsigned char> piece = next_();
+            piece_ = in_ = piece.data();
+            end_ = piece.data() + piece.size();
+            ended_ = piece.empty();
+            if (!ended_)
+                return true;
+        }
+        return false;
     }
 
     bool Need(unsigned count) {
@@ -213,22 +226,27 @@ private:
     }
 
     bool Stored() {
-        // To the byte boundary, and back to the first byte not yet taken.
-        Take(bitCount_ & 7);
-        in_ -= bitCount_ / 8;
-        bits_ = 0;
-        bitCount_ = 0;
-        if (end_ - in_ < 4)
+        Take(bitCount_ & 7); // to the byte boundary
+        if (!Need(32))
             return false;
-        const unsigned length = in_[0] | in_[1] << 8;
-        const unsigned complement = in_[2] | in_[3] << 8;
-        in_ += 4;
-        if ((length ^ 0xFFFFu) != complement || static_cast<std::size_t>(end_ - in_) < length)
+        const unsigned length = Take(16);
+        if ((length ^ 0xFFFFu) != Take(16))
             return false;
-        for (std::size_t left = length; left != 0;) {
+        // Bytes already loaded come first, then the pieces.
+        std::size_t left = length;
+        for (; left != 0 && bitCount_ != 0; --left) {
             if (!Room())
                 return false;
-            const std::size_t take = std::min(left, Window + Chunk - at_);
+            out_[at_++] = static_cast<unsigned char>(Take(8));
+        }
+        // Copied past the bit buffer, whose look-ahead would then be stale.
+        if (left != 0)
+            bits_ = 0;
+        while (left != 0) {
+            if (!Room() || (in_ == end_ && !NextPiece()))
+                return false;
+            const std::size_t take =
+                std::min({left, Window + Chunk - at_, static_cast<std::size_t>(end_ - in_)});
             std::memcpy(out_.data() + at_, in_, take);
             at_ += take;
             in_ += take;
@@ -387,9 +405,12 @@ private:
         return more;
     }
 
-    const unsigned char* in_;
-    const unsigned char* const end_;
-    const unsigned char* const start_;
+    const InflateSource& next_;
+    const unsigned char* piece_ = nullptr; // the current piece
+    const unsigned char* in_ = nullptr;    // its next byte not loaded
+    const unsigned char* end_ = nullptr;
+    std::size_t taken_ = 0; // bytes of the pieces before it
+    bool ended_ = false;
     std::uint64_t bits_ = 0;
     unsigned bitCount_ = 0;
 
@@ -404,9 +425,20 @@ private:
 
 } // namespace
 
+std::optional<std::size_t> InflateRaw(const InflateSource& next, const InflatedSink& sink) {
+    return Inflater(next, sink).Run();
+}
+
 std::optional<std::size_t> InflateRaw(std::span<const unsigned char> input,
                                       const InflatedSink& sink) {
-    return Inflater(input, sink).Run();
+    bool given = false;
+    return InflateRaw(
+        [&] {
+            const bool first = !given;
+            given = true;
+            return first ? input : std::span<const unsigned char>();
+        },
+        sink);
 }
 
 } // namespace sorvak

@@ -15,9 +15,17 @@ namespace sorvak {
 // Sees the output, in order, in pieces of any size; false stops it.
 using InflatedSink = std::function<bool(const unsigned char* data, std::size_t size)>;
 
+// Gives the input in pieces: each call the next one, waiting for it if it
+// has not come yet; an empty piece ends the input. A piece stays readable
+// until the inflation ends.
+using InflateSource = std::function<std::span<const unsigned char>()>;
+
 // The count of input bytes the stream takes, up to the end of its final
 // block (its last byte's unused bits included); nothing when the stream is
 // damaged or cut short, or when the sink stopped it.
+std::optional<std::size_t> InflateRaw(const InflateSource& next, const InflatedSink& sink);
+
+// The same over input held in one piece.
 std::optional<std::size_t> InflateRaw(std::span<const unsigned char> input,
                                       const InflatedSink& sink);
 

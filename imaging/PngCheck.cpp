@@ -1,7 +1,7 @@
 #include "imaging/PngCheck.h"
 
 #include "imaging/Adler32.h"
-#include "imaging/Inflate.h"
+#include "imaging/ImageInflation.h"
 
 #include <zlib.h>
 
@@ -96,13 +96,17 @@ struct PngCheck::State {
     std::uint32_t Width = 0, Height = 0;
     unsigned ColourType = 0;
 
-    // The image data, a zlib stream (RFC 1950) cut into the IDAT chunks:
-    // inflated once whole, at IEND.
-    std::vector<unsigned char> Compressed;
+    // Read by the inflation's thread until it is finished.
     std::vector<Pass> Passes;
     std::size_t PassIndex = 0;
     std::uint64_t RowsLeft = 0;
     std::uint64_t InRow = 0; // bytes of the current row seen
+    std::uint32_t Sum = 1;   // Adler-32 of the rows so far
+
+    // The image data, a zlib stream (RFC 1950) cut into the IDAT chunks,
+    // inflated as they come. Last, so that its thread ends before what it
+    // reads goes.
+    std::unique_ptr<ImageInflation> Inflation;
 
     bool Is(const char* name) const { return std::memcmp(Type, name, 4) == 0; }
 
@@ -161,6 +165,11 @@ struct PngCheck::State {
         SawHeader = true;
         Passes = PassesOf(Width, Height, bits, Header[12] == 1);
         RowsLeft = Passes.front().Rows;
+        Inflation =
+            std::make_unique<ImageInflation>([this](const unsigned char* data, std::size_t size) {
+                Sum = Adler32(Sum, data, size);
+                return Rows(data, size);
+            });
         return true;
     }
 
@@ -189,29 +198,21 @@ struct PngCheck::State {
 
     // The stream's header (deflate, a window of at most 32 KiB, no preset
     // dictionary, its own check; section 2.2), the deflated data inflating
-    // to exactly the rows, then their Adler-32 and nothing more.
+    // to exactly the rows, then their Adler-32 and nothing more. Distances
+    // reach 32 KiB back whatever the header declares, as in zlib.
     bool ImageInflates() {
-        if (Compressed.size() < 2)
+        if (!Inflation)
             return false;
-        const unsigned method = Compressed[0];
-        const unsigned flags = Compressed[1];
-        if ((method & 0x0F) != 8 || (method >> 4) > 7 || ((method << 8) | flags) % 31 != 0 ||
-            (flags & 0x20) != 0)
+        const std::optional<std::size_t> taken = Inflation->Finish();
+        unsigned char header[2];
+        unsigned char checksum[4];
+        if (!taken || Inflation->Size() != 2 + *taken + 4 || !Inflation->Read(0, header, 2) ||
+            !Inflation->Read(2 + *taken, checksum, 4))
             return false;
-        // As zlib does, distances up to 32 KiB whatever the header declares.
-        const std::span<const unsigned char> deflated =
-            std::span<const unsigned char>(Compressed).subspan(2);
-        std::uint32_t sum = 1;
-        const std::optional<std::size_t> taken =
-            InflateRaw(deflated, [&](const unsigned char* data, std::size_t size) {
-                sum = Adler32(sum, data, size);
-                return Rows(data, size);
-            });
-        if (!taken)
-            return false;
-        const std::span<const unsigned char> checksum = deflated.subspan(*taken);
-        return checksum.size() == 4 && BigEndian32(checksum.data()) == sum &&
-               PassIndex == Passes.size();
+        const unsigned method = header[0];
+        const unsigned flags = header[1];
+        return (method & 0x0F) == 8 && (method >> 4) <= 7 && ((method << 8) | flags) % 31 == 0 &&
+               (flags & 0x20) == 0 && BigEndian32(checksum) == Sum && PassIndex == Passes.size();
     }
 
     void ChunkBytes(const unsigned char*& data, std::size_t& size) {
@@ -220,7 +221,7 @@ struct PngCheck::State {
         if (Is("IHDR"))
             std::memcpy(Header + (sizeof Header - Left), data, take);
         else if (Is("IDAT"))
-            Compressed.insert(Compressed.end(), data, data + take);
+            Inflation->Add(data, take);
         data += take;
         size -= take;
         Left -= static_cast<std::uint32_t>(take);
@@ -275,7 +276,8 @@ PngCheck::~PngCheck() = default;
 bool PngCheck::Feed(std::string_view bytes) {
     if (state_->At == State::Step::Bad)
         return false;
-    if (!state_->Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()))
+    if (!state_->Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) ||
+        (state_->Inflation && state_->Inflation->Refused()))
         state_->At = State::Step::Bad;
     return state_->At != State::Step::Bad;
 }

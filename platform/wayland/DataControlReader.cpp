@@ -180,7 +180,9 @@ std::optional<std::string> DataControlReader::ReadPipe(int fd, const Watch& watc
     std::string bytes;
     bool watching = static_cast<bool>(watch);
     Clock::time_point silenceEnd = Clock::now() + limits_.Silence;
-    constexpr std::size_t Piece = 1 << 20;
+    // Small enough that growing the buffer by it costs little, and that the
+    // watch sees the content while more of it is still coming.
+    constexpr std::size_t Piece = 64 * 1024;
     for (;;) {
         const Clock::time_point deadline = std::min(silenceEnd, end_);
         pollfd others[2] = {{wake_.get(), POLLIN, 0}, {fd, POLLIN, 0}};
@@ -200,6 +202,8 @@ std::optional<std::string> DataControlReader::ReadPipe(int fd, const Watch& watc
                 if (got > 0) {
                     if (bytes.size() > limits_.MaxBytes)
                         return std::nullopt;
+                    if (watching)
+                        watching = watch(bytes);
                     continue;
                 }
                 if (got == 0)
@@ -210,11 +214,8 @@ std::optional<std::string> DataControlReader::ReadPipe(int fd, const Watch& watc
                     throw SelectionTimeout("the clipboard transfer failed");
                 break;
             }
-            if (bytes.size() > before) {
+            if (bytes.size() > before)
                 silenceEnd = Clock::now() + limits_.Silence;
-                if (watching)
-                    watching = watch(bytes);
-            }
             if (ended) {
                 // An owner that died closes the pipe too: only the
                 // compositor can say whether it is still the owner.

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -43,23 +44,45 @@ std::optional<Inflated> Zlibs(const std::uint8_t* data, std::size_t size) {
     return result;
 }
 
+// Ours in one piece (piece 0), or in pieces of that many bytes.
+std::optional<Inflated> Ours(const std::uint8_t* data, std::size_t size, std::size_t piece,
+                             bool& tooMuch) {
+    Inflated ours;
+    const sorvak::InflatedSink sink = [&](const unsigned char* bytes, std::size_t n) {
+        ours.Bytes.append(reinterpret_cast<const char*>(bytes), n);
+        tooMuch = ours.Bytes.size() > Most;
+        return !tooMuch;
+    };
+    const std::span<const std::uint8_t> input(data, size);
+    std::size_t at = 0;
+    const std::optional<std::size_t> taken =
+        piece == 0 ? sorvak::InflateRaw(input, sink)
+                   : sorvak::InflateRaw(
+                         [&] {
+                             const auto next = input.subspan(at, std::min(piece, size - at));
+                             at += next.size();
+                             return next;
+                         },
+                         sink);
+    if (!taken)
+        return std::nullopt;
+    ours.Taken = *taken;
+    return ours;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Inflated ours;
-    bool tooMuch = false;
-    const std::optional<std::size_t> taken =
-        sorvak::InflateRaw(std::span(data, size), [&](const unsigned char* bytes, std::size_t n) {
-            ours.Bytes.append(reinterpret_cast<const char*>(bytes), n);
-            tooMuch = ours.Bytes.size() > Most;
-            return !tooMuch;
-        });
     const std::optional<Inflated> zlibs = Zlibs(data, size);
-    if (tooMuch)
-        return 0; // zlib stopped at the same bound, or refused on the way
-    if (taken.has_value() != zlibs.has_value())
-        std::abort();
-    if (taken && (*taken != zlibs->Taken || ours.Bytes != zlibs->Bytes))
-        std::abort();
+    for (const std::size_t piece : {std::size_t{0}, 1 + size % 13}) {
+        bool tooMuch = false;
+        const std::optional<Inflated> ours = Ours(data, size, piece, tooMuch);
+        if (tooMuch)
+            return 0; // zlib stopped at the same bound, or refused on the way
+        if (ours.has_value() != zlibs.has_value())
+            std::abort();
+        if (ours && (ours->Taken != zlibs->Taken || ours->Bytes != zlibs->Bytes))
+            std::abort();
+    }
     return 0;
 }

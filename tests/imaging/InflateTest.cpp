@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -37,14 +38,26 @@ struct Inflated {
 // Output beyond `most` bytes counts as refused by either.
 constexpr std::size_t Most = 8 << 20;
 
-std::optional<Inflated> Ours(const std::string& deflated) {
+// In one piece, or in pieces of `piece` bytes as they come from a transfer.
+std::optional<Inflated> Ours(const std::string& deflated, std::size_t piece = 0) {
     Inflated result;
-    const auto taken = InflateRaw(
-        std::span(reinterpret_cast<const unsigned char*>(deflated.data()), deflated.size()),
-        [&](const unsigned char* data, std::size_t size) {
-            result.Bytes.append(reinterpret_cast<const char*>(data), size);
-            return result.Bytes.size() <= Most;
-        });
+    const InflatedSink sink = [&](const unsigned char* data, std::size_t size) {
+        result.Bytes.append(reinterpret_cast<const char*>(data), size);
+        return result.Bytes.size() <= Most;
+    };
+    const auto bytes =
+        std::span(reinterpret_cast<const unsigned char*>(deflated.data()), deflated.size());
+    std::size_t at = 0;
+    const auto taken = piece == 0
+                           ? InflateRaw(bytes, sink)
+                           : InflateRaw(
+                                 [&] {
+                                     const auto next =
+                                         bytes.subspan(at, std::min(piece, bytes.size() - at));
+                                     at += next.size();
+                                     return next;
+                                 },
+                                 sink);
     if (!taken)
         return std::nullopt;
     result.Taken = *taken;
@@ -116,10 +129,13 @@ TEST(Inflate, GivesZlibsBytesForEveryKindOfBlock) {
         for (const auto& encoding : encodings) {
             SCOPED_TRACE(std::string(name) + ", " + encoding.Name);
             const std::string deflated = Deflated(raw, encoding.Level, encoding.Strategy);
-            const std::optional<Inflated> ours = Ours(deflated + "after");
-            ASSERT_TRUE(ours.has_value());
-            EXPECT_TRUE(ours->Bytes == raw);
-            EXPECT_EQ(ours->Taken, deflated.size());
+            for (const std::size_t piece :
+                 {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{4093}}) {
+                const std::optional<Inflated> ours = Ours(deflated + "after", piece);
+                ASSERT_TRUE(ours.has_value()) << "in pieces of " << piece;
+                EXPECT_TRUE(ours->Bytes == raw) << "in pieces of " << piece;
+                EXPECT_EQ(ours->Taken, deflated.size()) << "in pieces of " << piece;
+            }
         }
 }
 
@@ -157,7 +173,9 @@ TEST(Inflate, RefusesWhatZlibRefusesAndNothingElse) {
             if (round % 4 == 0)
                 damaged.resize(random() % damaged.size());
             SCOPED_TRACE(std::string(name) + " round " + std::to_string(round));
-            EXPECT_EQ(Ours(damaged), Zlibs(damaged));
+            const std::optional<Inflated> zlibs = Zlibs(damaged);
+            EXPECT_EQ(Ours(damaged), zlibs);
+            EXPECT_EQ(Ours(damaged, 1 + round % 11), zlibs);
         }
     }
 }
