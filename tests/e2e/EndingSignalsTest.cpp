@@ -72,13 +72,11 @@ TEST(EndingSignals, EveryThreadBlocksThemAndOneThreadTakesThem) {
     EXPECT_EQ(program->Wait(10s), 128 + SIGTERM);
 }
 
-TEST(EndingSignals, SavesEndedAtRandomMomentsLeaveNoNewFileAndNoCutTarget) {
-    Session session;
-    std::string text;
-    for (int i = 0; text.size() < 2000000; ++i)
-        text += "line " + std::to_string(i) + "\n";
-    session.OwnClipboard({{"text", text}});
-    const fs::path target = session.WorkDir() / "out.txt";
+// Saves of the owner's offer into `name`, each ended by SIGTERM at a random
+// moment of a run: the target holds its old bytes or the whole new ones,
+// and the folder nothing else.
+void EndSavesAtRandomMoments(Session& session, const std::string& name) {
+    const fs::path target = session.WorkDir() / name;
     WriteFileBytes(target, "old");
 
     // One whole run gives the bytes a finished save writes, and how long a
@@ -91,7 +89,7 @@ TEST(EndingSignals, SavesEndedAtRandomMomentsLeaveNoNewFileAndNoCutTarget) {
     const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - start);
     const std::string saved = ReadFileBytes(target);
-    ASSERT_GT(saved.size(), text.size());
+    ASSERT_GT(saved.size(), 1000u);
     WriteFileBytes(target, "old");
 
     std::mt19937 random(2026);
@@ -105,11 +103,34 @@ TEST(EndingSignals, SavesEndedAtRandomMomentsLeaveNoNewFileAndNoCutTarget) {
         const std::optional<int> status = run.Wait(20s);
         ASSERT_TRUE(status == 0 || status == 128 + SIGTERM) << status.value_or(-1);
         (status == 0 ? finished : ended) += 1;
-        ASSERT_EQ(sorvak::test::Entries(session.WorkDir()), std::vector<std::string>{"out.txt"});
+        ASSERT_EQ(sorvak::test::Entries(session.WorkDir()), std::vector<std::string>{name});
         const std::string bytes = ReadFileBytes(target);
         ASSERT_TRUE(bytes == "old" || bytes == saved) << bytes.size() << " bytes";
     }
-    std::cout << "ended by the signal: " << ended << ", finished: " << finished << "\n";
+    std::cout << name << ": ended by the signal: " << ended << ", finished: " << finished << "\n";
+}
+
+// Text through the full program, after the front has handed the run over.
+TEST(EndingSignals, SavesEndedAtRandomMomentsLeaveNoNewFileAndNoCutTarget) {
+    Session session;
+    std::string text;
+    for (int i = 0; text.size() < 2000000; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    session.OwnClipboard({{"text", text}});
+    EndSavesAtRandomMoments(session, "out.txt");
+}
+
+// A PNG saved as PNG by the front itself.
+TEST(EndingSignals, SavesEndedAtRandomMomentsByTheFrontLeaveNoNewFileAndNoCutTarget) {
+    Session session;
+    const fs::path made = session.WorkDir().parent_path() / "made.png";
+    ASSERT_EQ(RunCommand({"convert", "-size", "1600x1200", "gradient:red-blue", "-depth", "8",
+                          made.string()},
+                         session.Environment(), 30s)
+                  .ExitCode,
+              0);
+    session.OwnClipboard({{"image/png", ReadFileBytes(made)}});
+    EndSavesAtRandomMoments(session, "out.png");
 }
 
 // Watches the folder, so that the new file is seen the moment it is made.
