@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,15 +36,21 @@ bool StandardStreamsOpen() {
 }
 
 // The run this front can finish: a save with -o whose format is PNG.
-std::optional<sorvak::cli::CommandLine> OwnerPngRun(int argc, char** argv) {
+struct PngRun {
+    sorvak::cli::CommandLine Line;
+    sorvak::QuickSaveRequest Request;
+};
+
+std::optional<PngRun> OwnerPngRun(int argc, char** argv) {
     try {
         sorvak::cli::CommandLine line =
             sorvak::cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
         if (line.Action != sorvak::cli::Action::Run || !line.Output || line.Watch || line.Notify)
             return std::nullopt;
-        if (sorvak::PictureTypeAsked(sorvak::app::RequestOf(line)) != "image/png")
+        sorvak::QuickSaveRequest request = sorvak::app::RequestOf(line);
+        if (sorvak::PictureTypeAsked(request) != "image/png")
             return std::nullopt;
-        return line;
+        return PngRun{std::move(line), std::move(request)};
     } catch (...) {
         return std::nullopt; // the full program says what is wrong, translated
     }
@@ -84,11 +91,11 @@ int main(int argc, char** argv) {
         sorvak::app::HandOver(argv);
     // Decided before anything else is loaded: every run but this one costs
     // the hand-over alone.
-    const std::optional<sorvak::cli::CommandLine> line = OwnerPngRun(argc, argv);
-    if (!line)
+    const std::optional<PngRun> run = OwnerPngRun(argc, argv);
+    if (!run)
         sorvak::app::HandOver(argv);
     std::setlocale(LC_ALL, "");
-    Fetched fetched = FetchOwnerPng(*line);
+    Fetched fetched = FetchOwnerPng(run->Line);
     if (!fetched.Png)
         sorvak::app::HandOver(argv, fetched.Finding);
     // Only now is there a file to remove on an ending signal; until here the
@@ -96,9 +103,8 @@ int main(int argc, char** argv) {
     sorvak::TakeEndingSignals();
     try {
         const sorvak::platform::CheckedPicture& png = *fetched.Png;
-        return sorvak::app::Written(sorvak::SaveOwnerPicture(png.Picture, png.Width, png.Height,
-                                                             sorvak::app::RequestOf(*line)),
-                                    *line);
+        return sorvak::app::Written(
+            sorvak::SaveOwnerPicture(png.Picture, png.Width, png.Height, run->Request), run->Line);
     } catch (const sorvak::app::StandardOutputError& failure) {
         sorvak::app::HandOver(argv, {FrontFinding::StandardOutputFailed, failure.Errno()});
     } catch (...) {

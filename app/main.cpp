@@ -81,9 +81,6 @@ int main(int argc, char** argv) {
         if (found.What != sorvak::app::FrontFinding::OwnerPngDeclined)
             if (const auto status = sorvak::app::SaveOwnerPng(openTransport, line))
                 return *status;
-    }
-
-    if (line.Output && !line.Watch) {
         // Saving without a window needs Qt's core alone (image decoders,
         // MIME database, translations, D-Bus): no windowing system to
         // connect to, and none to take down at the end.

@@ -201,8 +201,6 @@ struct PngCheck::State {
     // to exactly the rows, then their Adler-32 and nothing more. Distances
     // reach 32 KiB back whatever the header declares, as in zlib.
     bool ImageInflates() {
-        if (!Inflation)
-            return false;
         const std::optional<std::size_t> taken = Inflation->Finish();
         unsigned char header[2];
         unsigned char checksum[4];

@@ -1,6 +1,7 @@
 // The inflater against zlib: the same bytes from every kind of block and
 // every match distance, the same verdict on damaged and cut streams.
 #include "imaging/Inflate.h"
+#include "tests/support/InflatedBy.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -29,61 +30,18 @@ std::string Deflated(const std::string& raw, int level, int strategy) {
     return out;
 }
 
-struct Inflated {
-    std::string Bytes;
-    std::size_t Taken = 0;
-    bool operator==(const Inflated&) const = default;
-};
+using test::BytesOf;
+using test::Inflated;
 
-// Output beyond `most` bytes counts as refused by either.
+// Output beyond this counts as refused by either.
 constexpr std::size_t Most = 8 << 20;
 
-// In one piece, or in pieces of `piece` bytes as they come from a transfer.
 std::optional<Inflated> Ours(const std::string& deflated, std::size_t piece = 0) {
-    Inflated result;
-    const InflatedSink sink = [&](const unsigned char* data, std::size_t size) {
-        result.Bytes.append(reinterpret_cast<const char*>(data), size);
-        return result.Bytes.size() <= Most;
-    };
-    const auto bytes =
-        std::span(reinterpret_cast<const unsigned char*>(deflated.data()), deflated.size());
-    std::size_t at = 0;
-    const auto taken = piece == 0
-                           ? InflateRaw(bytes, sink)
-                           : InflateRaw(
-                                 [&] {
-                                     const auto next =
-                                         bytes.subspan(at, std::min(piece, bytes.size() - at));
-                                     at += next.size();
-                                     return next;
-                                 },
-                                 sink);
-    if (!taken)
-        return std::nullopt;
-    result.Taken = *taken;
-    return result;
+    return test::InflatedByUs(BytesOf(deflated), piece, Most);
 }
 
 std::optional<Inflated> Zlibs(const std::string& deflated) {
-    z_stream stream{};
-    inflateInit2(&stream, -15);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.data()));
-    stream.avail_in = static_cast<uInt>(deflated.size());
-    Inflated result;
-    std::vector<unsigned char> piece(1 << 16);
-    int status = Z_OK;
-    while (status == Z_OK && result.Bytes.size() <= Most) {
-        stream.next_out = piece.data();
-        stream.avail_out = static_cast<uInt>(piece.size());
-        status = inflate(&stream, Z_NO_FLUSH);
-        result.Bytes.append(reinterpret_cast<const char*>(piece.data()),
-                            piece.size() - stream.avail_out);
-    }
-    result.Taken = stream.total_in;
-    inflateEnd(&stream);
-    if (status != Z_STREAM_END || result.Bytes.size() > Most)
-        return std::nullopt;
-    return result;
+    return test::InflatedByZlib(BytesOf(deflated), Most);
 }
 
 // Bytes that exercise every road of the copy: runs of each short period,
