@@ -1,6 +1,7 @@
 #include "app/CommandLineRun.h"
 
 #include "app/OutputRequest.h"
+#include "app/OwnerPngSave.h"
 #include "base/ClipboardFormats.h"
 #include "base/CodePage.h"
 #include "base/FileErrors.h"
@@ -15,7 +16,6 @@
 #include "platform/selection/OfferedByExtension.h"
 #include "platform/selection/OfferedTypes.h"
 #include "platform/selection/QtClipboard.h"
-#include "platform/transport/OwnerPng.h"
 #include "resources/filemanagers/ThunarActionFile.h"
 
 #include <cerrno>
@@ -233,10 +233,10 @@ std::optional<int> SaveOwnerPng(const platform::ClipboardTransfer::SourceFactory
     const ErrorLine errors(line.Quiet);
     try {
         const std::unique_ptr<platform::SelectionSource> source = open();
-        const std::optional<platform::CheckedPicture> png = platform::FetchWholePng(*source);
-        if (!png)
+        const std::optional<std::string> written = SaveOwnerPngAsItComes(*source, request);
+        if (!written)
             return std::nullopt;
-        return Written(SaveOwnerPicture(png->Picture, png->Width, png->Height, request), line);
+        return Written(*written, line);
     } catch (const ENameTemplate& refused) {
         errors.Print(refused);
         return cli::ExitUsage;

@@ -5,12 +5,12 @@
 #include "app/ClipboardChoice.h"
 #include "app/HandOver.h"
 #include "app/OutputRequest.h"
+#include "app/OwnerPngSave.h"
 #include "app/StandardStreams.h"
 #include "base/InterruptCleanup.h"
 #include "base/Paths.h"
 #include "cli/CommandLine.h"
 #include "driver/QuickSave.h"
-#include "platform/transport/OwnerPng.h"
 #include "platform/transport/SelectionSource.h"
 
 #include <cerrno>
@@ -56,28 +56,33 @@ std::optional<PngRun> OwnerPngRun(int argc, char** argv) {
     }
 }
 
-// The owner's PNG, proven whole, or what the full program must know.
-struct Fetched {
-    std::optional<sorvak::platform::CheckedPicture> Png;
+// How the front's save went: the file written, or what the full program
+// must know.
+struct Saved {
+    std::optional<std::string> Path;
     FrontFinding Finding;
 };
 
-Fetched FetchOwnerPng(const sorvak::cli::CommandLine& line) {
+Saved SaveOwnerPng(const PngRun& run) {
     const std::optional<sorvak::app::ClipboardTransport> transport =
         sorvak::app::ChooseClipboardTransport();
     if (!transport)
         return {}; // the full program names what is missing
     try {
         const auto source =
-            sorvak::app::OpenTransport(*transport, sorvak::app::SelectionOf(line))();
-        Fetched fetched;
-        fetched.Png = sorvak::platform::FetchWholePng(*source);
-        if (!fetched.Png)
-            fetched.Finding = {FrontFinding::OwnerPngDeclined};
-        return fetched;
+            sorvak::app::OpenTransport(*transport, sorvak::app::SelectionOf(run.Line))();
+        Saved saved;
+        saved.Path = sorvak::app::SaveOwnerPngAsItComes(*source, run.Request);
+        if (!saved.Path)
+            saved.Finding = {FrontFinding::OwnerPngDeclined};
+        return saved;
     } catch (const sorvak::platform::SelectionTimeout&) {
         return {std::nullopt, {FrontFinding::ClipboardSilent}};
+    } catch (const sorvak::app::StandardOutputError& failure) {
+        return {std::nullopt, {FrontFinding::StandardOutputFailed, failure.Errno()}};
     } catch (...) {
+        // The full program meets the same failure and says it in the
+        // user's language; nothing of this try is left on disk.
         return {};
     }
 }
@@ -95,21 +100,11 @@ int main(int argc, char** argv) {
     if (!run)
         sorvak::app::HandOver(argv);
     std::setlocale(LC_ALL, "");
-    Fetched fetched = FetchOwnerPng(run->Line);
-    if (!fetched.Png)
-        sorvak::app::HandOver(argv, fetched.Finding);
-    // Only now is there a file to remove on an ending signal; until here the
-    // signal ends the front as it ends any program.
+    // The file is made while the picture still arrives: from here an ending
+    // signal removes it first.
     sorvak::TakeEndingSignals();
-    try {
-        const sorvak::platform::CheckedPicture& png = *fetched.Png;
-        return sorvak::app::Written(
-            sorvak::SaveOwnerPicture(png.Picture, png.Width, png.Height, run->Request), run->Line);
-    } catch (const sorvak::app::StandardOutputError& failure) {
-        sorvak::app::HandOver(argv, {FrontFinding::StandardOutputFailed, failure.Errno()});
-    } catch (...) {
-        // The full program meets the same failure and says it in the
-        // user's language; nothing of this try is left on disk.
-        sorvak::app::HandOver(argv);
-    }
+    const Saved saved = SaveOwnerPng(*run);
+    if (!saved.Path)
+        sorvak::app::HandOver(argv, saved.Finding);
+    return sorvak::app::Written(*saved.Path, run->Line);
 }

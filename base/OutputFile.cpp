@@ -185,7 +185,7 @@ void OutputFile::Write(std::string_view bytes) {
     // The disk starts on what is written while the rest is still being
     // made, so that the flush in Close waits only for the last part. Advice
     // only: the flush reports any failure.
-    constexpr off_t Chunk = off_t(8) << 20;
+    constexpr off_t Chunk = off_t(512) << 10;
     if (written_ - flushing_ >= Chunk) {
         ::sync_file_range(fd_.get(), flushing_, written_ - flushing_, SYNC_FILE_RANGE_WRITE);
         flushing_ = written_;

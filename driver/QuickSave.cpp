@@ -17,8 +17,11 @@
 
 #include <cctype>
 #include <cerrno>
+#include <exception>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace sorvak {
@@ -58,23 +61,30 @@ public:
 
     bool ToStandardOutput() const { return toStandardOutput_; }
 
-    // Writes through write(path) to the file the request names, or to a
-    // free proposed or template name (UTF-8, as names on disk are) in its
-    // folder; the file-system bytes of the name written.
-    template <typename WriteFile>
-    std::string Write(const std::string& proposedStem, const std::string& extension,
-                      NameFields fields, WriteFile write) {
-        Reservation reserved;
-        FilePath path = target_;
+    // The file the request names, or a free proposed or template name
+    // (UTF-8, as names on disk are) in its folder, taken at once.
+    FilePath Take(const std::string& proposedStem, const std::string& extension, NameFields fields,
+                  Reservation& reserved) const {
         if (toFolder_) {
             std::string stem = proposedStem;
             if (request_.NameTemplate) {
                 fields.LocalTime = request_.Now();
                 stem = ExpandNameTemplate(*request_.NameTemplate, fields);
             }
-            path = ReserveFreeName(target_, FilePath::FromSystem(stem), "." + extension, reserved);
-        } else if (request_.NoClobber && !reserved.Take(target_))
+            return ReserveFreeName(target_, FilePath::FromSystem(stem), "." + extension, reserved);
+        }
+        if (request_.NoClobber && !reserved.Take(target_))
             throw EFCreateError(target_, errno);
+        return target_;
+    }
+
+    // Writes through write(path) to the file Take gives; the file-system
+    // bytes of the name written.
+    template <typename WriteFile>
+    std::string Write(const std::string& proposedStem, const std::string& extension,
+                      NameFields fields, WriteFile write) {
+        Reservation reserved;
+        const FilePath path = Take(proposedStem, extension, std::move(fields), reserved);
         write(path);
         reserved.Keep();
         return path.Bytes();
@@ -196,11 +206,69 @@ std::optional<std::string> PictureTypeAsked(const QuickSaveRequest& request) {
     return std::string(AskedPictureFormat(request, destination).MimeType);
 }
 
-std::string SaveOwnerPicture(const OwnerPicture& picture, int width, int height,
-                             const QuickSaveRequest& request) {
-    Destination destination(request);
-    return WriteOwnerPicture(picture, width, height, AskedPictureFormat(request, destination),
-                             request, destination);
+struct OwnerPictureSave::State {
+    explicit State(const QuickSaveRequest& request)
+        : Request(request), Place(request), Format(AskedPictureFormat(request, Place)) {}
+
+    const QuickSaveRequest& Request;
+    Destination Place;
+    const PictureFormat& Format;
+    Reservation Reserved;
+    std::optional<FilePath> Path;
+    std::unique_ptr<OutputFile> File;
+    // For standard output, where nothing may go before the picture is
+    // proven whole.
+    std::string Held;
+    std::exception_ptr Failure;
+};
+
+OwnerPictureSave::OwnerPictureSave(const QuickSaveRequest& request)
+    : state_(std::make_unique<State>(request)) {}
+
+OwnerPictureSave::~OwnerPictureSave() = default;
+
+void OwnerPictureSave::Begin(int width, int height) {
+    State& state = *state_;
+    if (state.Failure || state.Place.ToStandardOutput())
+        return;
+    try {
+        // Names on disk are UTF-8 in every locale: the full-width name always.
+        state.Path = state.Place.Take(DefaultPictureName(width, height, codepage::Utf8),
+                                      std::string(state.Format.DefaultExt),
+                                      PictureFields(width, height), state.Reserved);
+        state.File = std::make_unique<OutputFile>(*state.Path);
+    } catch (...) {
+        state.Failure = std::current_exception();
+    }
+}
+
+void OwnerPictureSave::Take(std::string_view bytes) {
+    State& state = *state_;
+    if (state.Failure)
+        return;
+    try {
+        if (state.Place.ToStandardOutput())
+            state.Held += bytes;
+        else if (state.File)
+            state.File->Write(bytes);
+    } catch (...) {
+        state.Failure = std::current_exception();
+    }
+}
+
+std::string OwnerPictureSave::Finish() {
+    State& state = *state_;
+    if (state.Failure)
+        std::rethrow_exception(state.Failure);
+    if (state.Place.ToStandardOutput()) {
+        state.Request.WriteStandardOutput(state.Held);
+        return "-";
+    }
+    if (!state.File)
+        throw std::logic_error("OwnerPictureSave::Finish before Begin");
+    state.File->Close();
+    state.Reserved.Keep();
+    return state.Path->Bytes();
 }
 
 QuickSaveResult SaveWithoutDialog(TClipboard& clipboard, const QuickSaveRequest& request,

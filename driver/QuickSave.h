@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,12 +45,33 @@ std::optional<std::uint8_t> PictureFilterIndexOfName(std::string_view name);
 // ("image/png"), unless it asks for text.
 std::optional<std::string> PictureTypeAsked(const QuickSaveRequest& request);
 
-// Writes a picture as its owner encoded it, in the format PictureTypeAsked
-// names, as the request says: the file, a free proposed or template name in
-// the folder (the size names it), or standard output. The file-system bytes
-// of the file written, as SaveWithoutDialog gives them.
-std::string SaveOwnerPicture(const OwnerPicture& picture, int width, int height,
-                             const QuickSaveRequest& request);
+// A picture written as its owner encoded it, in the format PictureTypeAsked
+// names, while it still arrives: to the file the request names, to a free
+// proposed or template name in its folder (the size names it), or, only once
+// it is whole, to standard output. Until Finish nothing of it is in place,
+// and without Finish nothing is left.
+class OwnerPictureSave {
+public:
+    explicit OwnerPictureSave(const QuickSaveRequest& request);
+    ~OwnerPictureSave();
+    OwnerPictureSave(const OwnerPictureSave&) = delete;
+    OwnerPictureSave& operator=(const OwnerPictureSave&) = delete;
+
+    // The picture's size, before its bytes: the file is made. A failure
+    // here or in Take is kept for Finish, so that the transfer can end.
+    void Begin(int width, int height);
+    // The next bytes of the picture.
+    void Take(std::string_view bytes);
+    // The picture came whole and was proven sound: it is put in place, or
+    // written to standard output. Throws what failed on the way. The
+    // file-system bytes of the file written, as SaveWithoutDialog gives
+    // them ("-" for standard output).
+    std::string Finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Writes what the clipboard holds as the request says. Failures of the
 // clipboard or of the write raise their exceptions; no file is then left.

@@ -8,32 +8,57 @@
 
 namespace sorvak::platform {
 
-std::optional<CheckedPicture> FetchWholePng(SelectionSource& source) {
+namespace {
+
+// Checks each piece as it comes, and passes it on once the header has
+// given the picture's size.
+class CheckingSink : public PieceSink {
+public:
+    explicit CheckingSink(CheckedPngSink& sink) : sink_(sink) {}
+
+    bool Take(std::string_view piece) override {
+        if (begun_) {
+            // Passed on first: the check of the last piece waits for the
+            // whole image data to inflate.
+            sink_.Take(piece);
+            return check_.Feed(piece);
+        }
+        if (!check_.Feed(piece))
+            return false;
+        // The header is within the first 33 bytes: what comes before it is
+        // held until then.
+        if (check_.Width() == 0) {
+            early_ += piece;
+            return true;
+        }
+        begun_ = true;
+        sink_.Begin(static_cast<int>(check_.Width()), static_cast<int>(check_.Height()));
+        if (!early_.empty())
+            sink_.Take(early_);
+        sink_.Take(piece);
+        return true;
+    }
+
+    bool Whole() const { return begun_ && check_.Whole(); }
+
+private:
+    CheckedPngSink& sink_;
+    PngCheck check_;
+    std::string early_;
+    bool begun_ = false;
+};
+
+} // namespace
+
+bool StreamWholePng(SelectionSource& source, CheckedPngSink& sink) {
     static const std::string Png = "image/png";
     if (!source.HasOwner())
-        return std::nullopt;
+        return false;
     const std::vector<std::string> offered = source.Targets();
     if (std::find(offered.begin(), offered.end(), Png) == offered.end())
-        return std::nullopt;
-    // Checked piece by piece while the owner sends the next one, so that
-    // the check costs little more than the transfer.
-    PngCheck check;
-    std::size_t checked = 0;
-    std::optional<std::string> bytes = source.Fetch(Png, [&](std::string_view soFar) {
-        if (soFar.size() <= checked)
-            return true;
-        const bool sound = check.Feed(soFar.substr(checked));
-        checked = soFar.size();
-        return sound;
-    });
-    if (!bytes)
-        return std::nullopt;
-    check.Feed(std::string_view(*bytes).substr(std::min(checked, bytes->size())));
-    if (!check.Whole())
-        return std::nullopt;
-    return CheckedPicture{{Png, std::move(*bytes)},
-                          static_cast<int>(check.Width()),
-                          static_cast<int>(check.Height())};
+        return false;
+    CheckingSink checking(sink);
+    return source.Stream(Png, checking) && checking.Whole();
 }
 
 } // namespace sorvak::platform

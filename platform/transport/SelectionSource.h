@@ -44,6 +44,19 @@ inline constexpr std::string_view Latin1TextType = "text/plain;charset=iso-8859-
 // selection (the last text selected).
 enum class Selection { Clipboard, Primary };
 
+// Receives one type's bytes piece by piece as the owner sends them, so that
+// a caller that does not need them all at once never holds them all.
+class PieceSink {
+public:
+    virtual ~PieceSink() = default;
+    // The owner's word on the size before the first piece (X11 announces a
+    // lower bound); only advice.
+    virtual void Expect(std::size_t size) { static_cast<void>(size); }
+    // The next piece, valid only during the call. False once the sink has
+    // seen enough: the transfer still ends as it would, unseen.
+    virtual bool Take(std::string_view piece) = 0;
+};
+
 class SelectionSource {
 public:
     // Sees the bytes that have come so far after each piece of a transfer;
@@ -62,10 +75,13 @@ public:
     // owner refuses to say: that is a clipboard that cannot be read, not an
     // empty one.
     virtual std::vector<std::string> Targets() = 0;
-    // One type's bytes; nothing when the owner refuses that type or sends
-    // more than the transport's byte limit. `watch` follows the transfer.
-    virtual std::optional<std::string> Fetch(const std::string& mimeType,
-                                             const Watch& watch = {}) = 0;
+    // One type's bytes, handed to `sink` as they come. False when the owner
+    // refuses that type or sends more than the transport's byte limit: what
+    // the sink took is then not the content.
+    virtual bool Stream(const std::string& mimeType, PieceSink& sink) = 0;
+    // One type's bytes in one piece; nothing where Stream gives false.
+    // `watch` follows the transfer.
+    std::optional<std::string> Fetch(const std::string& mimeType, const Watch& watch = {});
     // Ends the wait under way, and every later one, with SelectionStopped.
     // Safe from any thread.
     virtual void Stop() = 0;

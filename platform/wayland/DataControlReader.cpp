@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -151,8 +152,7 @@ std::optional<std::string> DataControlReader::OfferedName(const std::string& mim
     return std::nullopt;
 }
 
-std::optional<std::string> DataControlReader::Fetch(const std::string& mimeType,
-                                                    const Watch& watch) {
+bool DataControlReader::Stream(const std::string& mimeType, PieceSink& sink) {
     if (Stopped())
         throw SelectionStopped();
     if (!ownerChanges_)
@@ -160,7 +160,7 @@ std::optional<std::string> DataControlReader::Fetch(const std::string& mimeType,
     CheckOwner();
     const std::optional<std::string> name = OfferedName(mimeType);
     if (!name)
-        return std::nullopt;
+        return false;
     int ends[2];
     if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
         throw SelectionTimeout("no pipe for the clipboard");
@@ -173,16 +173,17 @@ std::optional<std::string> DataControlReader::Fetch(const std::string& mimeType,
         connection_.Receive(current_->Proxy.get(), *name, writeEnd.get());
         connection_.Flush();
     }
-    return ReadPipe(readEnd.get(), watch);
+    return ReadPipe(readEnd.get(), sink);
 }
 
-std::optional<std::string> DataControlReader::ReadPipe(int fd, const Watch& watch) {
-    std::string bytes;
-    bool watching = static_cast<bool>(watch);
+bool DataControlReader::ReadPipe(int fd, PieceSink& sink) {
+    std::size_t received = 0;
+    bool taking = true;
     Clock::time_point silenceEnd = Clock::now() + limits_.Silence;
-    // Small enough that growing the buffer by it costs little, and that the
-    // watch sees the content while more of it is still coming.
+    // One buffer for every piece: the sink sees the content while more of
+    // it is still coming, and no new memory is touched for it.
     constexpr std::size_t Piece = 64 * 1024;
+    const std::unique_ptr<char[]> buffer(new char[Piece]);
     for (;;) {
         const Clock::time_point deadline = std::min(silenceEnd, end_);
         pollfd others[2] = {{wake_.get(), POLLIN, 0}, {fd, POLLIN, 0}};
@@ -192,18 +193,17 @@ std::optional<std::string> DataControlReader::ReadPipe(int fd, const Watch& watc
         CheckOwner();
         if (others[1].revents != 0) {
             bool ended = false;
-            const std::size_t before = bytes.size();
+            const std::size_t before = received;
             // Everything the pipe holds now, before polling again.
             for (;;) {
-                const std::size_t size = bytes.size();
-                bytes.resize(size + Piece);
-                const ssize_t got = read(fd, bytes.data() + size, Piece);
-                bytes.resize(size + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+                const ssize_t got = read(fd, buffer.get(), Piece);
                 if (got > 0) {
-                    if (bytes.size() > limits_.MaxBytes)
-                        return std::nullopt;
-                    if (watching)
-                        watching = watch(bytes);
+                    received += static_cast<std::size_t>(got);
+                    if (received > limits_.MaxBytes)
+                        return false;
+                    if (taking)
+                        taking = sink.Take(
+                            std::string_view(buffer.get(), static_cast<std::size_t>(got)));
                     continue;
                 }
                 if (got == 0)
@@ -214,14 +214,14 @@ std::optional<std::string> DataControlReader::ReadPipe(int fd, const Watch& watc
                     throw SelectionTimeout("the clipboard transfer failed");
                 break;
             }
-            if (bytes.size() > before)
+            if (received > before)
                 silenceEnd = Clock::now() + limits_.Silence;
             if (ended) {
                 // An owner that died closes the pipe too: only the
                 // compositor can say whether it is still the owner.
                 Roundtrip(Clock::now() + limits_.FirstAnswer);
                 CheckOwner();
-                return bytes;
+                return true;
             }
         }
         if (Clock::now() >= deadline)

@@ -32,7 +32,7 @@ public:
 
     bool HasOwner() override;
     std::vector<std::string> Targets() override;
-    std::optional<std::string> Fetch(const std::string& mimeType, const Watch& watch = {}) override;
+    bool Stream(const std::string& mimeType, PieceSink& sink) override;
     void Stop() override;
     bool Stopped() const override { return stopped_.load(std::memory_order_relaxed); }
     std::chrono::steady_clock::time_point End() const override { return end_; }
@@ -60,7 +60,7 @@ private:
     void CheckOwner() const;
     // The name the owner offers for `mimeType`: itself or an X11 stand-in.
     std::optional<std::string> OfferedName(const std::string& mimeType) const;
-    std::optional<std::string> ReadPipe(int fd, const Watch& watch);
+    bool ReadPipe(int fd, PieceSink& sink);
 
     Limits limits_;
     Selection which_;

@@ -193,19 +193,59 @@ void SelectionReader::WaitForPiece() {
     });
 }
 
-bool SelectionReader::TakeProperty(std::string& bytes) {
-    // The reply carries the whole value; its length is what the server holds,
-    // not a figure the owner chose.
-    const auto reply = Await<xcb_get_property_reply_t>(
-        xcb_get_property(connection_, 1, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                         UINT32_MAX / 4)
-            .sequence);
+SelectionReader::PropertyHead SelectionReader::TakeProperty(const RangeTaker& take) {
+    // In ranges, all asked for at once once the size is known: each is
+    // handed on as it arrives, while the server still sends the next, and
+    // no reply is large. The request that reaches the end deletes the value
+    // (delete takes effect only then).
+    constexpr std::uint32_t RangeWords = 32 * 1024;
+    const auto ask = [&](std::uint32_t offset) {
+        return xcb_get_property(connection_, 1, window_, property_, XCB_GET_PROPERTY_TYPE_ANY,
+                                offset, RangeWords)
+            .sequence;
+    };
+    auto reply = Await<xcb_get_property_reply_t>(ask(0));
     if (!reply)
         throw SelectionTimeout("the display went away");
-    const int length = xcb_get_property_value_length(reply.get());
-    bytes.assign(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                 static_cast<std::size_t>(std::max(length, 0)));
-    return reply->type == incr_;
+    // The size is what the server holds, not a figure the owner chose.
+    const auto length =
+        static_cast<std::size_t>(std::max(xcb_get_property_value_length(reply.get()), 0));
+    const PropertyHead head{reply->type, length + reply->bytes_after};
+    std::vector<unsigned int> rest;
+    if (length == std::size_t{RangeWords} * 4) {
+        for (std::size_t offset = length; offset < head.Size; offset += length)
+            rest.push_back(ask(static_cast<std::uint32_t>(offset / 4)));
+    }
+    // Replies asked for and not awaited are dropped on every way out.
+    std::size_t awaited = 0;
+    const struct Unread {
+        xcb_connection_t* Connection;
+        const std::vector<unsigned int>& Rest;
+        const std::size_t& Awaited;
+        ~Unread() {
+            for (std::size_t i = Awaited; i < Rest.size(); ++i)
+                xcb_discard_reply(Connection, Rest[i]);
+        }
+    } unread{connection_, rest, awaited};
+    std::size_t given = 0;
+    for (;;) {
+        const auto value = static_cast<const char*>(xcb_get_property_value(reply.get()));
+        const auto size =
+            static_cast<std::size_t>(std::max(xcb_get_property_value_length(reply.get()), 0));
+        // A value that changes while it is read is no value at all.
+        if (size > head.Size - given || reply->type != head.Type)
+            throw SelectionTimeout("the clipboard owner changed its answer while it was read");
+        take(head, std::string_view(value, size));
+        given += size;
+        if (awaited == rest.size())
+            break;
+        reply = Await<xcb_get_property_reply_t>(rest[awaited++]);
+        if (!reply)
+            throw SelectionTimeout("the display went away");
+    }
+    if (given != head.Size)
+        throw SelectionTimeout("the clipboard owner changed its answer while it was read");
+    return head;
 }
 
 std::vector<std::string> SelectionReader::Targets() {
@@ -219,7 +259,7 @@ std::vector<std::string> SelectionReader::Targets() {
     }
     std::vector<std::string> names;
     std::string list;
-    TakeProperty(list);
+    TakeProperty([&](const PropertyHead&, std::string_view range) { list += range; });
     propertyInUse_ = false;
     const std::size_t count = std::min<std::size_t>(list.size() / 4, 4096);
     std::vector<xcb_get_atom_name_cookie_t> cookies;
@@ -275,47 +315,44 @@ std::vector<std::string> SelectionReader::TargetsFor(const std::string& mimeType
     return {mimeType};
 }
 
-std::optional<std::string> SelectionReader::Fetch(const std::string& mimeType, const Watch& watch) {
+bool SelectionReader::Stream(const std::string& mimeType, PieceSink& sink) {
     for (const std::string& target : TargetsFor(mimeType)) {
-        if (std::optional<std::string> bytes = FetchTarget(target, watch))
-            return bytes;
+        if (StreamTarget(target, sink))
+            return true;
     }
-    return std::nullopt;
+    return false;
 }
 
-std::optional<std::string> SelectionReader::FetchTarget(const std::string& target,
-                                                        const Watch& watch) {
+bool SelectionReader::StreamTarget(const std::string& target, PieceSink& sink) {
     if (Convert(Intern(target), limits_.Silence) == XCB_NONE) {
         propertyInUse_ = false;
         if (ownerKnown_)
             CheckOwner();
-        return std::nullopt;
+        return false;
     }
-    std::string bytes;
-    if (!TakeProperty(bytes)) {
+    bool over = false;
+    std::string announced;
+    const PropertyHead first = TakeProperty([&](const PropertyHead& head, std::string_view range) {
+        if (head.Type == incr_)
+            announced += range.substr(0, 4 - std::min<std::size_t>(announced.size(), 4));
+        else if (head.Size > limits_.MaxBytes)
+            over = true;
+        else
+            sink.Take(range);
+    });
+    if (first.Type != incr_) {
         propertyInUse_ = false;
-        if (bytes.size() > limits_.MaxBytes)
-            return std::nullopt;
-        if (watch)
-            watch(bytes);
-        return bytes;
+        return !over;
     }
     // Incremental transfer (ICCCM 2.7.2): every piece comes as a new value of
     // the property, which we delete in turn; an empty piece ends it. The
-    // INCR value is a lower bound of the size: room for that up front spares
-    // the copies of a growing buffer, each of which briefly holds the text
-    // twice.
+    // INCR value is a lower bound of the size.
     std::uint32_t lowerBound = 0;
-    if (bytes.size() >= 4)
-        std::copy_n(bytes.data(), 4, reinterpret_cast<char*>(&lowerBound));
-    bytes.clear();
-    try {
-        bytes.reserve(std::min<std::size_t>(lowerBound, limits_.MaxBytes));
-    } catch (const std::bad_alloc&) {
-        // Only advice from the owner: the buffer grows as the pieces come.
-    }
-    std::string piece;
-    bool watching = static_cast<bool>(watch);
+    if (announced.size() >= 4)
+        std::copy_n(announced.data(), 4, reinterpret_cast<char*>(&lowerBound));
+    sink.Expect(std::min<std::size_t>(lowerBound, limits_.MaxBytes));
+    std::size_t received = 0;
+    bool taking = true;
     for (;;) {
         try {
             WaitForPiece();
@@ -323,18 +360,24 @@ std::optional<std::string> SelectionReader::FetchTarget(const std::string& targe
             Drain();
             throw;
         }
-        TakeProperty(piece);
-        if (piece.empty()) {
+        // Handed on from the replies themselves: a picture is copied no
+        // more often than its reader copies it.
+        const PropertyHead piece =
+            TakeProperty([&](const PropertyHead& head, std::string_view range) {
+                if (head.Size > limits_.MaxBytes - received)
+                    over = true;
+                else if (taking)
+                    taking = sink.Take(range);
+            });
+        if (piece.Size == 0) {
             propertyInUse_ = false;
-            return bytes;
+            return true;
         }
-        if (piece.size() > limits_.MaxBytes - bytes.size()) {
+        if (over) {
             Drain();
-            return std::nullopt;
+            return false;
         }
-        bytes += piece;
-        if (watching)
-            watching = watch(bytes);
+        received += piece.Size;
     }
 }
 

@@ -11,8 +11,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sorvak::platform {
@@ -40,8 +42,8 @@ public:
     // text/plain;charset=iso-8859-1; every other target by its own name. A
     // refused TARGETS request throws SelectionTimeout.
     std::vector<std::string> Targets() override;
-    // Nothing as well when the owner sends more than Limits::MaxBytes.
-    std::optional<std::string> Fetch(const std::string& mimeType, const Watch& watch = {}) override;
+    // False as well when the owner sends more than Limits::MaxBytes.
+    bool Stream(const std::string& mimeType, PieceSink& sink) override;
     void Stop() override;
     bool Stopped() const override { return stopped_.load(std::memory_order_relaxed); }
     std::chrono::steady_clock::time_point End() const override { return end_; }
@@ -50,7 +52,7 @@ public:
 private:
     // The targets that may carry a mime type, most wanted first.
     std::vector<std::string> TargetsFor(const std::string& mimeType) const;
-    std::optional<std::string> FetchTarget(const std::string& target, const Watch& watch);
+    bool StreamTarget(const std::string& target, PieceSink& sink);
     std::uint32_t Intern(const std::string& name);
     // The reply to a request already queued, awaited through the same poll
     // as events: Stop() ends the wait at once, and a server that does not
@@ -74,9 +76,16 @@ private:
     std::uint32_t Convert(std::uint32_t target, std::chrono::milliseconds silence);
     // The next piece of an incremental transfer has been stored.
     void WaitForPiece();
+    // Our property's type and size in bytes.
+    struct PropertyHead {
+        std::uint32_t Type = 0;
+        std::size_t Size = 0;
+    };
+    // Receives the value in ranges, in order, each valid only during the
+    // call; an empty value as one empty range.
+    using RangeTaker = std::function<void(const PropertyHead& head, std::string_view range)>;
     // Reads and deletes our property; deleting it asks for the next piece.
-    // True when the value announces an incremental transfer.
-    bool TakeProperty(std::string& bytes);
+    PropertyHead TakeProperty(const RangeTaker& take);
     // Waits for an event that `wanted` accepts; throws SelectionTimeout when
     // the owner stays silent past a limit or the connection breaks.
     template <typename Wanted> void WaitFor(std::chrono::milliseconds silence, Wanted wanted);

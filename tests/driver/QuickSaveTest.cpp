@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -216,6 +217,78 @@ TEST_F(QuickSave, OwnersBytesGoOutUnchangedWhereTheirFormatIsAsked) {
     EXPECT_EQ(ReadFileBytes(temp_ / "b.bmp").substr(0, 2), "BM");
     ASSERT_EQ(Save(temp_ / "c.jpg"), QuickSaveResult::Written);
     EXPECT_EQ(ReadFileBytes(temp_ / "c.jpg").substr(0, 3), "\xFF\xD8\xFF");
+}
+
+TEST_F(QuickSave, OwnersPictureAsItComesIsInPlaceOnlyOnceFinishedAndNothingIsLeftOtherwise) {
+    const fs::path folder = temp_.Path() / "shots";
+    fs::create_directories(folder);
+    const fs::path old = temp_.Path() / "old.png";
+    WriteFileBytes(old, "old bytes");
+    const std::string pieces[] = {"\x89PNG\r\n", "\x1a\n the owner's", " own bytes"};
+    const std::string whole = pieces[0] + pieces[1] + pieces[2];
+    struct Case {
+        const char* Name;
+        std::string Output;
+        bool NoClobber;
+        bool Finished;
+        std::string Written; // what Finish gives; empty where it throws
+    } cases[] = {
+        {"a new file", (temp_.Path() / "new.png").string(), false, true,
+         (temp_.Path() / "new.png").string()},
+        {"a file replaced", old.string(), false, true, old.string()},
+        {"a folder", folder.string(), false, true, (folder / "Image（3×2）.png").string()},
+        {"standard output", "-", false, true, "-"},
+        {"abandoned: a new file", (temp_.Path() / "gone.png").string(), false, false, ""},
+        {"abandoned: a folder", folder.string(), false, false, ""},
+        {"abandoned: standard output", "-", false, false, ""},
+        {"refused by no-clobber", old.string(), true, true, ""},
+        {"a missing folder", (temp_.Path() / "missing/x.png").string(), false, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        WriteFileBytes(old, "old bytes");
+        standardOutput_.clear();
+        QuickSaveRequest request;
+        request.Output = c.Output;
+        request.NoClobber = c.NoClobber;
+        request.Format = "png";
+        request.ProgramPath = temp_ / "sorvak";
+        request.WriteStandardOutput = [this](std::string_view bytes) { standardOutput_ += bytes; };
+        {
+            OwnerPictureSave save(request);
+            save.Begin(3, 2);
+            for (const std::string& piece : pieces)
+                save.Take(piece);
+            // Nothing in place before the end: the old file as it was, no
+            // bytes out.
+            EXPECT_EQ(ReadFileBytes(old), "old bytes");
+            EXPECT_EQ(standardOutput_, "");
+            if (c.Finished && !c.Written.empty()) {
+                EXPECT_EQ(save.Finish(), c.Written);
+                EXPECT_EQ(c.Written == "-" ? standardOutput_ : ReadFileBytes(c.Written), whole);
+            } else if (c.Finished) {
+                EXPECT_THROW(save.Finish(), EFCreateError);
+            }
+        }
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(temp_.Path()))
+            names.push_back(fs::relative(entry.path(), temp_.Path()).string());
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected = {"old.png", "shots"};
+        if (!c.Written.empty() && c.Written != "-" && c.Written != old.string())
+            expected.push_back(fs::relative(c.Written, temp_.Path()).string());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected) << "nothing else is left";
+        if (c.Written != old.string()) {
+            EXPECT_EQ(ReadFileBytes(old), "old bytes");
+        }
+        if (c.Written != "-") {
+            EXPECT_EQ(standardOutput_, "");
+        }
+        fs::remove(temp_.Path() / "new.png");
+    }
 }
 
 TEST_F(QuickSave, NoClobberKeepsAnExistingFileAndWritesANewOne) {

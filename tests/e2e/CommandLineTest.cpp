@@ -476,6 +476,44 @@ TEST(CommandLineRun, OwnersPictureGoesOutUnchangedInItsOwnFormat) {
     EXPECT_EQ(none.out, "");
 }
 
+// The owner's PNG reaches the file and standard output byte for byte however
+// the owner cuts it: in one value, or incrementally in pieces smaller than,
+// equal to and larger than what the reader asks the server for at a time
+// (128 KiB).
+TEST(CommandLineRun, OwnersPngArrivesWholeInAnyPieces) {
+    Session session;
+    const fs::path made = session.WorkDir().parent_path() / "noise.png";
+    RunCommand(
+        {"convert", "-size", "400x400", "xc:", "+noise", "Random", "-depth", "8", made.string()},
+        session.Environment(), 20s);
+    const std::string png = ReadFileBytes(made);
+    ASSERT_GT(png.size(), 3u * 131072) << "the picture must take several ranges";
+    const auto savesTheSame = [&](const std::string& name) {
+        const fs::path file = session.WorkDir() / name;
+        const Outcome saved = RunProgram(session, {"-o", file.string()});
+        EXPECT_EQ(saved.status, 0) << saved.err;
+        EXPECT_TRUE(ReadFileBytes(file) == png) << "the file differs";
+        const Outcome out = RunProgram(session, {"-o", "-", "--format", "png"});
+        EXPECT_EQ(out.status, 0) << out.err;
+        EXPECT_TRUE(out.out == png) << "standard output differs";
+    };
+    session.OwnClipboard({{"image/png", png}});
+    savesTheSame("whole.png");
+    session.DropClipboard();
+    for (const std::size_t piece : {1000u, 131072u, 131073u, 300000u}) {
+        SCOPED_TRACE(piece);
+        Process::Options options;
+        options.Environment = session.Environment();
+        options.CaptureStdout = true;
+        Process owner(
+            {(fs::path(SORVAK_BINARY_DIR) / "tests" / "e2e" / "sorvak-slowowner").string(),
+             "--piece", std::to_string(piece), "image/png", made.string()},
+            options);
+        ASSERT_TRUE(owner.WaitForLine("ready", 20s));
+        savesTheSame("pieces of " + std::to_string(piece) + ".png");
+    }
+}
+
 // The front saves a PNG as PNG without Qt (the dynamic loader's own list of
 // what it loads says so) and hands every other run to the full program,
 // which then speaks for it: a converted picture, a damaged offer (an owner

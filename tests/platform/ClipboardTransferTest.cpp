@@ -39,8 +39,8 @@ public:
     explicit Borrowed(std::shared_ptr<FakeSelectionSource> fake) : fake_(std::move(fake)) {}
     bool HasOwner() override { return fake_->HasOwner(); }
     std::vector<std::string> Targets() override { return fake_->Targets(); }
-    std::optional<std::string> Fetch(const std::string& type, const Watch& watch) override {
-        return fake_->Fetch(type, watch);
+    bool Stream(const std::string& type, sorvak::platform::PieceSink& sink) override {
+        return fake_->Stream(type, sink);
     }
     void Stop() override { fake_->Stop(); }
     bool Stopped() const override { return fake_->Stopped(); }
@@ -135,10 +135,10 @@ public:
         latch_->SourceGone = true;
         latch_->Changed.notify_all();
     }
-    std::optional<std::string> Fetch(const std::string&, const Watch&) override {
+    bool Stream(const std::string&, sorvak::platform::PieceSink&) override {
         std::unique_lock lock(latch_->Mutex);
         latch_->Changed.wait(lock, [this] { return latch_->Open; });
-        return std::nullopt;
+        return false;
     }
 
 private:

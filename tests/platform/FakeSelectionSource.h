@@ -37,27 +37,26 @@ public:
             types.push_back(offer.Type);
         return types;
     }
-    std::optional<std::string> Fetch(const std::string& mimeType,
-                                     const Watch& watch = {}) override {
+    bool Stream(const std::string& mimeType, platform::PieceSink& sink) override {
         fetched_.push_back(mimeType);
         const auto offer = std::find_if(offers_.begin(), offers_.end(),
                                         [&](const Offer& o) { return o.Type == mimeType; });
         if (offer == offers_.end())
-            return std::nullopt;
+            return false;
         if (!offer->Bytes) {
             if (offer->Throws)
                 std::rethrow_exception(offer->Throws);
-            return std::nullopt;
+            return false;
         }
-        const std::string& bytes = *offer->Bytes;
-        for (std::size_t end = 0; watch && end < bytes.size();) {
-            end = std::min(bytes.size(), end + Piece);
-            if (!watch(std::string_view(bytes).substr(0, end)))
+        const std::string_view bytes = *offer->Bytes;
+        sink.Expect(bytes.size());
+        for (std::size_t start = 0; start < bytes.size(); start += Piece) {
+            if (!sink.Take(bytes.substr(start, Piece)))
                 break;
         }
         if (offer->Throws)
             std::rethrow_exception(offer->Throws);
-        return bytes;
+        return true;
     }
     void Stop() override { stopped_ = true; }
     bool Stopped() const override { return stopped_; }

@@ -1,5 +1,6 @@
-// The owner's PNG for a save in PNG: given back whole and unchanged only when
-// it is offered and sound; otherwise nothing, and the decoding road decides.
+// The owner's PNG for a save in PNG: handed on whole and unchanged, and
+// proven, only when it is offered and sound; otherwise the decoding road
+// decides.
 #include "platform/transport/OwnerPng.h"
 
 #include "tests/platform/FakeSelectionSource.h"
@@ -12,6 +13,23 @@ namespace sorvak::platform {
 namespace {
 
 using test::FakeSelectionSource;
+
+// What the sink was given, in order.
+struct Gathered : CheckedPngSink {
+    void Begin(int width, int height) override {
+        EXPECT_EQ(Width, 0) << "Begin twice";
+        EXPECT_TRUE(Bytes.empty()) << "bytes before Begin";
+        Width = width;
+        Height = height;
+    }
+    void Take(std::string_view bytes) override {
+        EXPECT_NE(Width, 0) << "bytes before Begin";
+        Bytes += bytes;
+    }
+    int Width = 0;
+    int Height = 0;
+    std::string Bytes;
+};
 
 std::string PngOf(const QImage& image) {
     QByteArray bytes;
@@ -45,24 +63,25 @@ TEST(OwnerPng, SoundAndOfferedIsGivenBackUnchangedOtherwiseNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         FakeSelectionSource source(c.Offers);
-        const std::optional<CheckedPicture> given = FetchWholePng(source);
-        ASSERT_EQ(given.has_value(), c.Given);
-        if (given) {
-            EXPECT_EQ(given->Picture.MimeType, "image/png");
-            EXPECT_TRUE(given->Picture.Bytes == png);
-            EXPECT_EQ(given->Width, 61);
-            EXPECT_EQ(given->Height, 37);
+        Gathered sink;
+        ASSERT_EQ(StreamWholePng(source, sink), c.Given);
+        if (c.Given) {
+            EXPECT_TRUE(sink.Bytes == png);
+            EXPECT_EQ(sink.Width, 61);
+            EXPECT_EQ(sink.Height, 37);
         }
     }
 }
 
 TEST(OwnerPng, NoOwnerIsNothingAndASilentOwnerIsTheClipboardFailure) {
+    Gathered sink;
     FakeSelectionSource unowned({{"image/png", "x"}}, false);
-    EXPECT_FALSE(FetchWholePng(unowned));
+    EXPECT_FALSE(StreamWholePng(unowned, sink));
     EXPECT_TRUE(unowned.Fetched().empty());
     FakeSelectionSource silent(
         {{"image/png", std::nullopt, std::make_exception_ptr(SelectionTimeout("silent"))}});
-    EXPECT_THROW(FetchWholePng(silent), SelectionTimeout);
+    EXPECT_THROW(StreamWholePng(silent, sink), SelectionTimeout);
+    EXPECT_TRUE(sink.Bytes.empty());
 }
 
 } // namespace
