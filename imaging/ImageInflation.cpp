@@ -6,6 +6,13 @@
 
 namespace sorvak {
 
+namespace {
+
+// Most image data chunks fit: the usual writers cut them at 8 or 32 KiB.
+constexpr std::size_t PieceRoom = 64 * 1024;
+
+} // namespace
+
 ImageInflation::ImageInflation(InflatedSink rows) : rows_(std::move(rows)) {}
 
 ImageInflation::~ImageInflation() {
@@ -23,7 +30,22 @@ void ImageInflation::Add(const unsigned char* data, std::size_t size) {
         return;
     {
         const std::lock_guard lock(mutex_);
-        pieces_.emplace_back(data, data + size);
+        Piece piece;
+        if (!spare_.empty() && spare_.back().capacity() >= size) {
+            piece = std::move(spare_.back());
+            spare_.pop_back();
+        } else {
+            piece.reserve(std::max(size, PieceRoom));
+        }
+        piece.assign(data, data + size);
+        waiting_.push_back(std::move(piece));
+        for (std::size_t i = 0; i < size && size_ + i < header_.size(); ++i)
+            header_[size_ + i] = data[i];
+        // The last four bytes, across pieces.
+        const std::size_t keep = std::min(size, trailer_.size());
+        std::memmove(trailer_.data(), trailer_.data() + keep, trailer_.size() - keep);
+        std::memcpy(trailer_.data() + trailer_.size() - keep, data + size - keep, keep);
+        size_ += size;
     }
     added_.notify_all();
     if (!started_) {
@@ -57,15 +79,20 @@ std::optional<std::size_t> ImageInflation::Finish() {
 
 std::span<const unsigned char> ImageInflation::NextPiece() {
     std::unique_lock lock(mutex_);
+    // The inflater is done with the piece it had.
+    if (inflating_.capacity() != 0)
+        spare_.push_back(std::move(inflating_));
+    inflating_ = Piece();
     for (;;) {
-        added_.wait(lock, [&] { return handed_ < pieces_.size() || ended_ || abandoned_; });
-        if (abandoned_ || handed_ == pieces_.size())
+        added_.wait(lock, [&] { return !waiting_.empty() || ended_ || abandoned_; });
+        if (abandoned_ || waiting_.empty())
             return {};
-        const std::vector<unsigned char>& piece = pieces_[handed_++];
-        const std::size_t skip = std::min(headerLeft_, piece.size());
+        inflating_ = std::move(waiting_.front());
+        waiting_.pop_front();
+        const std::size_t skip = std::min(headerLeft_, inflating_.size());
         headerLeft_ -= skip;
-        if (skip < piece.size())
-            return std::span<const unsigned char>(piece).subspan(skip);
+        if (skip < inflating_.size())
+            return std::span<const unsigned char>(inflating_).subspan(skip);
     }
 }
 
@@ -78,28 +105,19 @@ void ImageInflation::Inflate() {
 
 std::size_t ImageInflation::Size() const {
     const std::lock_guard lock(mutex_);
-    std::size_t size = 0;
-    for (const auto& piece : pieces_)
-        size += piece.size();
-    return size;
+    return size_;
 }
 
-bool ImageInflation::Read(std::size_t offset, unsigned char* into, std::size_t count) const {
+bool ImageInflation::Header(std::array<unsigned char, 2>& header) const {
     const std::lock_guard lock(mutex_);
-    for (const auto& piece : pieces_) {
-        if (count == 0)
-            break;
-        if (offset >= piece.size()) {
-            offset -= piece.size();
-            continue;
-        }
-        const std::size_t take = std::min(count, piece.size() - offset);
-        std::memcpy(into, piece.data() + offset, take);
-        into += take;
-        count -= take;
-        offset = 0;
-    }
-    return count == 0;
+    header = header_;
+    return size_ >= header_.size();
+}
+
+bool ImageInflation::Trailer(std::array<unsigned char, 4>& trailer) const {
+    const std::lock_guard lock(mutex_);
+    trailer = trailer_;
+    return size_ >= trailer_.size();
 }
 
 } // namespace sorvak

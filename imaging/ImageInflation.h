@@ -1,12 +1,14 @@
 #pragma once
 // A PNG's image data inflated on a thread of its own while the rest of the
 // file still arrives, so that proving a picture whole costs little more
-// than receiving it. The data are kept as they come (the zlib stream's
-// header and checksum are read from them at the end).
+// than receiving it. Only the data not yet inflated are held, in buffers
+// used again for the next ones: new memory costs more than the copy.
 #include "imaging/Inflate.h"
 
+#include <array>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -34,21 +36,27 @@ public:
 
     // All the bytes added.
     std::size_t Size() const;
-    // `count` bytes from `offset` on; false where there are not so many.
-    bool Read(std::size_t offset, unsigned char* into, std::size_t count) const;
+    // The stream's first two bytes and its last four; false where fewer
+    // were added.
+    bool Header(std::array<unsigned char, 2>& header) const;
+    bool Trailer(std::array<unsigned char, 4>& trailer) const;
 
 private:
+    using Piece = std::vector<unsigned char>;
+
     std::span<const unsigned char> NextPiece();
     void Inflate();
 
     InflatedSink rows_;
     mutable std::mutex mutex_;
     std::condition_variable added_;
-    // Each piece as it came: pieces never move, so the inflating thread
-    // reads them unlocked.
-    std::vector<std::vector<unsigned char>> pieces_;
-    std::size_t handed_ = 0;     // pieces given to the inflater
-    std::size_t headerLeft_ = 2; // header bytes still to skip
+    std::deque<Piece> waiting_; // added, not yet given to the inflater
+    Piece inflating_;           // the inflating thread's own
+    std::vector<Piece> spare_;  // given back, to be filled again
+    std::size_t size_ = 0;
+    std::array<unsigned char, 2> header_{};
+    std::array<unsigned char, 4> trailer_{}; // the last bytes, oldest first
+    std::size_t headerLeft_ = 2;             // header bytes still to skip
     bool ended_ = false;
     bool abandoned_ = false;
     bool done_ = false;

@@ -17,7 +17,7 @@ using InflatedSink = std::function<bool(const unsigned char* data, std::size_t s
 
 // Gives the input in pieces: each call the next one, waiting for it if it
 // has not come yet; an empty piece ends the input. A piece stays readable
-// until the inflation ends.
+// until the next call.
 using InflateSource = std::function<std::span<const unsigned char>()>;
 
 // The count of input bytes the stream takes, up to the end of its final

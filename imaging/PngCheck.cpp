@@ -202,15 +202,16 @@ struct PngCheck::State {
     // reach 32 KiB back whatever the header declares, as in zlib.
     bool ImageInflates() {
         const std::optional<std::size_t> taken = Inflation->Finish();
-        unsigned char header[2];
-        unsigned char checksum[4];
-        if (!taken || Inflation->Size() != 2 + *taken + 4 || !Inflation->Read(0, header, 2) ||
-            !Inflation->Read(2 + *taken, checksum, 4))
+        std::array<unsigned char, 2> header{};
+        std::array<unsigned char, 4> checksum{};
+        if (!taken || Inflation->Size() != 2 + *taken + 4 || !Inflation->Header(header) ||
+            !Inflation->Trailer(checksum))
             return false;
         const unsigned method = header[0];
         const unsigned flags = header[1];
         return (method & 0x0F) == 8 && (method >> 4) <= 7 && ((method << 8) | flags) % 31 == 0 &&
-               (flags & 0x20) == 0 && BigEndian32(checksum) == Sum && PassIndex == Passes.size();
+               (flags & 0x20) == 0 && BigEndian32(checksum.data()) == Sum &&
+               PassIndex == Passes.size();
     }
 
     void ChunkBytes(const unsigned char*& data, std::size_t& size) {
