@@ -118,6 +118,15 @@ public:
         return Invalid;
     }
 
+    // Decode, for a caller that has loaded at least MaxCodeBits real bits.
+    int DecodeLoaded(std::uint64_t bits, unsigned& used) const {
+        const std::uint16_t entry = table_[bits & (table_.size() - 1)];
+        if (entry == 0)
+            return Decode(bits, MaxCodeBits, used);
+        used = entry & 15u;
+        return entry >> 4;
+    }
+
 private:
     static std::uint32_t Reversed(std::uint32_t value) {
         value = ((value >> 1) & 0x55555555u) | ((value & 0x55555555u) << 1);
@@ -331,6 +340,11 @@ private:
         for (;;) {
             if (!Room())
                 return false;
+            // Most symbols: no check of the bits left or of the input.
+            if (const Fast fast = FastCodes(lengthCode, distanceCode); fast != Fast::Slow)
+                return fast == Fast::BlockEnd;
+            if (!Room())
+                return false;
             const int symbol = Symbol(lengthCode);
             if (symbol < 256) {
                 if (symbol < 0)
@@ -359,13 +373,102 @@ private:
         }
     }
 
+    enum class Fast { BlockEnd, Refused, Slow };
+
+    // Symbols while the input holds 8 more bytes and the output room for a
+    // longest match: one load then gives the bits of a whole literal or
+    // match (at most 15 + 5 + 15 + 13 = 48), so that no step needs to ask
+    // for more. Refuses exactly what the careful road refuses; Slow hands
+    // the rest to it.
+    Fast FastCodes(const HuffmanCode& lengthCode, const HuffmanCode& distanceCode) {
+        // In locals: every byte written to the output could otherwise be
+        // one of the members, so each would be read again after it.
+        std::uint64_t bits = bits_;
+        unsigned count = bitCount_;
+        const unsigned char* in = in_;
+        const unsigned char* const inEnd = end_;
+        unsigned char* const out = out_.data();
+        std::size_t at = at_;
+        const auto take = [&](unsigned n) {
+            const auto value = static_cast<std::size_t>(bits & ((std::uint64_t{1} << n) - 1));
+            bits >>= n;
+            count -= n;
+            return value;
+        };
+        Fast result = Fast::Slow;
+        while (inEnd - in >= 8 && at < Window + Chunk) {
+            std::uint64_t word;
+            std::memcpy(&word, in, 8);
+            if constexpr (std::endian::native == std::endian::big)
+                word = __builtin_bswap64(word);
+            bits |= word << count;
+            in += (63 - count) >> 3;
+            count |= 56;
+
+            unsigned used = 0;
+            int symbol = lengthCode.DecodeLoaded(bits, used);
+            if (symbol < 0) {
+                result = Fast::Refused;
+                break;
+            }
+            if (symbol < 256) {
+                // Up to two more literals on the same load (3 x 15 < 56);
+                // a match needs a fresh one.
+                for (int more = 0;; ++more) {
+                    take(used);
+                    out[at++] = static_cast<unsigned char>(symbol);
+                    if (more == 2)
+                        break;
+                    symbol = lengthCode.DecodeLoaded(bits, used);
+                    if (symbol < 0 || symbol >= 256)
+                        break;
+                }
+                continue;
+            }
+            take(used);
+            if (symbol == 256) {
+                result = Fast::BlockEnd;
+                break;
+            }
+            const unsigned lengthSymbol = static_cast<unsigned>(symbol) - 257;
+            if (lengthSymbol >= LengthBase.size()) {
+                result = Fast::Refused;
+                break;
+            }
+            const std::size_t length = LengthBase[lengthSymbol] + take(LengthExtra[lengthSymbol]);
+            const int distanceSymbol = distanceCode.DecodeLoaded(bits, used);
+            if (distanceSymbol < 0 ||
+                static_cast<std::size_t>(distanceSymbol) >= DistanceBase.size()) {
+                result = Fast::Refused;
+                break;
+            }
+            take(used);
+            const auto index = static_cast<std::size_t>(distanceSymbol);
+            const std::size_t distance = DistanceBase[index] + take(DistanceExtra[index]);
+            if (distance > at) {
+                result = Fast::Refused;
+                break;
+            }
+            CopyMatch(out + at, distance, length);
+            at += length;
+        }
+        bits_ = bits;
+        bitCount_ = count;
+        in_ = in;
+        at_ = at;
+        return result;
+    }
+
     // Repeats the `length` bytes that start `distance` back. Pieces of 8 or
     // 16 bytes may write past the end, into the slack: those bytes are
     // written again before anything reads them.
     void Copy(std::size_t distance, std::size_t length) {
-        unsigned char* to = out_.data() + at_;
-        unsigned char* const end = to + length;
+        CopyMatch(out_.data() + at_, distance, length);
         at_ += length;
+    }
+
+    static void CopyMatch(unsigned char* to, std::size_t distance, std::size_t length) {
+        unsigned char* const end = to + length;
         if (distance == 1) {
             std::memset(to, to[-1], length);
             return;
