@@ -65,6 +65,27 @@ platform::SourceFactory OpenTransport(ClipboardTransport transport, platform::Se
     };
 }
 
+std::unique_ptr<platform::SelectionSource> OpenChosenSource(platform::Selection which) {
+    const char* forced = std::getenv("SORVAK_CLIPBOARD");
+    const std::string_view force = forced != nullptr ? forced : "";
+    try {
+        if (force != "x11" && Set("WAYLAND_DISPLAY")) {
+            try {
+                return OpenTransport(ClipboardTransport::Wayland, which)();
+            } catch (const platform::SelectionTimeout&) {
+                // Without data-control the choice goes on to X11; a
+                // compositor without the primary selection is still chosen.
+                if (force == "wayland" || which == platform::Selection::Primary)
+                    return nullptr;
+            }
+        }
+        if (force != "wayland" && Set("DISPLAY"))
+            return OpenTransport(ClipboardTransport::X11, which)();
+    } catch (const platform::SelectionTimeout&) {
+    }
+    return nullptr;
+}
+
 void KeepCopiedText(ClipboardTransport transport, const std::string& utf8Text) {
     if (transport == ClipboardTransport::Wayland)
         platform::KeepWaylandTextAfterExit(utf8Text);

@@ -7,6 +7,7 @@
 // either.
 #include "platform/transport/SelectionSource.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,14 @@ std::optional<ClipboardTransport> ChooseClipboardTransport();
 // Opens the chosen transport's reader of one selection.
 platform::SourceFactory OpenTransport(ClipboardTransport transport,
                                       platform::Selection which = platform::Selection::Clipboard);
+
+// The reader of one selection through the transport ChooseClipboardTransport
+// would choose, on the one connection that shows the transport works (the
+// choice opens one to look, then the reader another). Nothing where that
+// transport cannot be read, or where the choice needs more than the
+// connection can show (the primary selection on Wayland): the full
+// choice then decides.
+std::unique_ptr<platform::SelectionSource> OpenChosenSource(platform::Selection which);
 
 // Keeps the text the program copied available after it ends: on the
 // clipboard, whichever selection was read.

@@ -17,6 +17,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -64,13 +65,11 @@ struct Saved {
 };
 
 Saved SaveOwnerPng(const PngRun& run) {
-    const std::optional<sorvak::app::ClipboardTransport> transport =
-        sorvak::app::ChooseClipboardTransport();
-    if (!transport)
-        return {}; // the full program names what is missing
     try {
-        const auto source =
-            sorvak::app::OpenTransport(*transport, sorvak::app::SelectionOf(run.Line))();
+        const std::unique_ptr<sorvak::platform::SelectionSource> source =
+            sorvak::app::OpenChosenSource(sorvak::app::SelectionOf(run.Line));
+        if (!source)
+            return {}; // the full program names what is missing
         Saved saved;
         saved.Path = sorvak::app::SaveOwnerPngAsItComes(*source, run.Request);
         if (!saved.Path)
