@@ -354,21 +354,23 @@ bool SelectionReader::StreamTarget(const std::string& target, PieceSink& sink) {
     std::size_t received = 0;
     bool taking = true;
     for (;;) {
+        PropertyHead piece;
+        // A stop may come while a piece is awaited or while its ranges are
+        // read: either way the owner is still sending, and is drained.
         try {
             WaitForPiece();
-        } catch (const SelectionStopped&) {
-            Drain();
-            throw;
-        }
-        // Handed on from the replies themselves: a picture is copied no
-        // more often than its reader copies it.
-        const PropertyHead piece =
-            TakeProperty([&](const PropertyHead& head, std::string_view range) {
+            // Handed on from the replies themselves: a picture is copied no
+            // more often than its reader copies it.
+            piece = TakeProperty([&](const PropertyHead& head, std::string_view range) {
                 if (head.Size > limits_.MaxBytes - received)
                     over = true;
                 else if (taking)
                     taking = sink.Take(range);
             });
+        } catch (const SelectionStopped&) {
+            Drain();
+            throw;
+        }
         if (piece.Size == 0) {
             propertyInUse_ = false;
             return true;
