@@ -6,13 +6,6 @@
 
 namespace sorvak {
 
-namespace {
-
-// Most image data chunks fit: the usual writers cut them at 8 or 32 KiB.
-constexpr std::size_t PieceRoom = 64 * 1024;
-
-} // namespace
-
 ImageInflation::ImageInflation(InflatedSink rows) : rows_(std::move(rows)) {}
 
 ImageInflation::~ImageInflation() {
@@ -30,15 +23,6 @@ void ImageInflation::Add(const unsigned char* data, std::size_t size) {
         return;
     {
         const std::lock_guard lock(mutex_);
-        Piece piece;
-        if (!spare_.empty() && spare_.back().capacity() >= size) {
-            piece = std::move(spare_.back());
-            spare_.pop_back();
-        } else {
-            piece.reserve(std::max(size, PieceRoom));
-        }
-        piece.assign(data, data + size);
-        waiting_.push_back(std::move(piece));
         for (std::size_t i = 0; i < size && size_ + i < header_.size(); ++i)
             header_[size_ + i] = data[i];
         // The last four bytes, across pieces.
@@ -46,6 +30,20 @@ void ImageInflation::Add(const unsigned char* data, std::size_t size) {
         std::memmove(trailer_.data(), trailer_.data() + keep, trailer_.size() - keep);
         std::memcpy(trailer_.data() + trailer_.size() - keep, data + size - keep, keep);
         size_ += size;
+        for (std::size_t left = size; left != 0;) {
+            if (blocks_.empty() || filled_ == HugePageBlock::Size) {
+                blocks_.push_back(spare_ ? std::move(*spare_) : HugePageBlock());
+                spare_.reset();
+                filled_ = 0;
+            }
+            const std::size_t take = std::min(left, HugePageBlock::Size - filled_);
+            unsigned char* const to = blocks_.back().Data() + filled_;
+            std::memcpy(to, data, take);
+            waiting_.push_back(Piece{blocks_.back().Data(), to, take});
+            filled_ += take;
+            data += take;
+            left -= take;
+        }
     }
     added_.notify_all();
     if (!started_) {
@@ -80,20 +78,32 @@ std::optional<std::size_t> ImageInflation::Finish() {
 std::span<const unsigned char> ImageInflation::NextPiece() {
     std::unique_lock lock(mutex_);
     // The inflater is done with the piece it had.
-    if (inflating_.capacity() != 0)
-        spare_.push_back(std::move(inflating_));
-    inflating_ = Piece();
+    LetGo();
     for (;;) {
         added_.wait(lock, [&] { return !waiting_.empty() || ended_ || abandoned_; });
         if (abandoned_ || waiting_.empty())
             return {};
-        inflating_ = std::move(waiting_.front());
+        const Piece piece = waiting_.front();
         waiting_.pop_front();
-        const std::size_t skip = std::min(headerLeft_, inflating_.size());
+        const std::size_t skip = std::min(headerLeft_, piece.Size);
         headerLeft_ -= skip;
-        if (skip < inflating_.size())
-            return std::span<const unsigned char>(inflating_).subspan(skip);
+        if (skip < piece.Size)
+            return {piece.Data + skip, piece.Size - skip};
+        LetGo();
     }
+}
+
+void ImageInflation::LetGo() {
+    // Pieces are taken in the order they were added, so a block that the
+    // oldest waiting piece is not in holds none.
+    while (blocks_.size() > 1 &&
+           (waiting_.empty() || waiting_.front().Block != blocks_.front().Data())) {
+        if (!spare_)
+            spare_ = std::move(blocks_.front());
+        blocks_.pop_front();
+    }
+    if (waiting_.empty())
+        filled_ = 0;
 }
 
 void ImageInflation::Inflate() {

@@ -1,8 +1,10 @@
 #pragma once
 // A PNG's image data inflated on a thread of its own while the rest of the
 // file still arrives, so that proving a picture whole costs little more
-// than receiving it. Only the data not yet inflated are held, in buffers
-// used again for the next ones: new memory costs more than the copy.
+// than receiving it. Only the data not yet inflated are held, in huge-page
+// blocks used again for the next ones: new memory, touched a page at a
+// time, costs more than the copy.
+#include "base/HugePages.h"
 #include "imaging/Inflate.h"
 
 #include <array>
@@ -12,7 +14,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <vector>
 
 namespace sorvak {
 
@@ -42,17 +43,25 @@ public:
     bool Trailer(std::array<unsigned char, 4>& trailer) const;
 
 private:
-    using Piece = std::vector<unsigned char>;
+    struct Piece {
+        const unsigned char* Block = nullptr; // the start of the block it lies in
+        const unsigned char* Data = nullptr;
+        std::size_t Size = 0;
+    };
 
     std::span<const unsigned char> NextPiece();
+    // With the lock held and no piece at the inflater: blocks that hold no
+    // waiting piece go, and with nothing waiting the last one starts over.
+    void LetGo();
     void Inflate();
 
     InflatedSink rows_;
     mutable std::mutex mutex_;
     std::condition_variable added_;
-    std::deque<Piece> waiting_; // added, not yet given to the inflater
-    Piece inflating_;           // the inflating thread's own
-    std::vector<Piece> spare_;  // given back, to be filled again
+    std::deque<HugePageBlock> blocks_;   // oldest first; the last one is filled
+    std::size_t filled_ = 0;             // bytes used of the last block
+    std::optional<HugePageBlock> spare_; // let go, to be filled again
+    std::deque<Piece> waiting_;          // added, not yet given to the inflater
     std::size_t size_ = 0;
     std::array<unsigned char, 2> header_{};
     std::array<unsigned char, 4> trailer_{}; // the last bytes, oldest first

@@ -1,5 +1,7 @@
 #include "imaging/Inflate.h"
 
+#include "base/HugePages.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -144,7 +146,9 @@ private:
 class Inflater {
 public:
     Inflater(const InflateSource& next, const InflatedSink& sink)
-        : next_(next), sink_(sink), out_(Window + Chunk + Slack) {}
+        : next_(next), sink_(sink) {
+        static_assert(Window + Chunk + Slack <= HugePageBlock::Size);
+    }
 
     std::optional<std::size_t> Run() {
         bool last = false;
@@ -246,7 +250,7 @@ private:
         for (; left != 0 && bitCount_ != 0; --left) {
             if (!Room())
                 return false;
-            out_[at_++] = static_cast<unsigned char>(Take(8));
+            out_.Data()[at_++] = static_cast<unsigned char>(Take(8));
         }
         // Copied past the bit buffer, whose look-ahead would then be stale.
         if (left != 0)
@@ -256,7 +260,7 @@ private:
                 return false;
             const std::size_t take =
                 std::min({left, Window + Chunk - at_, static_cast<std::size_t>(end_ - in_)});
-            std::memcpy(out_.data() + at_, in_, take);
+            std::memcpy(out_.Data() + at_, in_, take);
             at_ += take;
             in_ += take;
             left -= take;
@@ -349,7 +353,7 @@ private:
             if (symbol < 256) {
                 if (symbol < 0)
                     return false;
-                out_[at_++] = static_cast<unsigned char>(symbol);
+                out_.Data()[at_++] = static_cast<unsigned char>(symbol);
                 continue;
             }
             if (symbol == 256)
@@ -387,7 +391,7 @@ private:
         unsigned count = bitCount_;
         const unsigned char* in = in_;
         const unsigned char* const inEnd = end_;
-        unsigned char* const out = out_.data();
+        unsigned char* const out = out_.Data();
         std::size_t at = at_;
         const auto take = [&](unsigned n) {
             const auto value = static_cast<std::size_t>(bits & ((std::uint64_t{1} << n) - 1));
@@ -463,7 +467,7 @@ private:
     // 16 bytes may write past the end, into the slack: those bytes are
     // written again before anything reads them.
     void Copy(std::size_t distance, std::size_t length) {
-        CopyMatch(out_.data() + at_, distance, length);
+        CopyMatch(out_.Data() + at_, distance, length);
         at_ += length;
     }
 
@@ -496,14 +500,14 @@ private:
             return true;
         if (!Hand())
             return false;
-        std::memmove(out_.data(), out_.data() + at_ - Window, Window);
+        std::memmove(out_.Data(), out_.Data() + at_ - Window, Window);
         at_ = Window;
         handed_ = Window;
         return true;
     }
 
     bool Hand() {
-        const bool more = at_ == handed_ || sink_(out_.data() + handed_, at_ - handed_);
+        const bool more = at_ == handed_ || sink_(out_.Data() + handed_, at_ - handed_);
         handed_ = at_;
         return more;
     }
@@ -518,7 +522,8 @@ private:
     unsigned bitCount_ = 0;
 
     const InflatedSink& sink_;
-    std::vector<unsigned char> out_;
+    // The window and the bytes inflated after it: one fault, not one a page.
+    HugePageBlock out_;
     std::size_t at_ = 0;     // the next byte to write
     std::size_t handed_ = 0; // the first byte not yet handed to the sink
 

@@ -183,6 +183,48 @@ TEST(PngCheck, StreamCutIntoOneByteChunksIsWhole) {
     EXPECT_TRUE(CheckedInPieces(png, 5));
 }
 
+// Image data are held, until inflated, in blocks of 2 MiB: data several
+// blocks long, in chunks that end inside a block and one that spans two,
+// arrive whole however they are cut, and a damage near their end is found.
+TEST(PngCheck, ImageDataLongerThanTheirHoldingBlocksAreWholeAndTheirLastBytesCount) {
+    constexpr std::uint32_t Width = 1024;
+    constexpr std::uint32_t Height = 2000;
+    std::string raw;
+    std::uint64_t seed = 88172645463325252u;
+    for (std::uint32_t row = 0; row < Height; ++row) {
+        raw += '\0';
+        for (std::uint32_t byte = 0; byte < Width * 3; ++byte) {
+            // Noise for most rows, so that the stream stays long; runs for
+            // the rest, so that matches are copied too.
+            seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+            raw += row % 5 == 0 ? static_cast<char>(byte / 97) : static_cast<char>(seed);
+        }
+    }
+    const auto pictureOf = [&](const std::string& stream) {
+        std::string idats;
+        // 8 KiB chunks, then one of 3 MiB, then the rest in odd sizes.
+        std::size_t at = 0;
+        for (; at < (std::size_t{1} << 20); at += 8192)
+            idats += PngChunk("IDAT", stream.substr(at, 8192));
+        idats += PngChunk("IDAT", stream.substr(at, std::size_t{3} << 20));
+        for (at += std::size_t{3} << 20; at < stream.size(); at += 100003)
+            idats += PngChunk("IDAT", stream.substr(at, 100003));
+        return Made(std::string("\0\0\4\0\0\0\7\xd0\x08\2\0\0\0", 13), idats, {});
+    };
+    const std::string stream = Deflated(raw);
+    ASSERT_GT(stream.size(), std::size_t{4} << 20);
+    const std::string sound = pictureOf(stream);
+    ASSERT_TRUE(LibpngReads(sound));
+    std::string late = stream;
+    late[late.size() - 5000] ^= 0x10;
+    const std::string damaged = pictureOf(late);
+    ASSERT_FALSE(LibpngReads(damaged));
+    for (const std::size_t piece : {sound.size(), std::size_t{65536}, std::size_t{1000003}}) {
+        EXPECT_TRUE(CheckedInPieces(sound, piece)) << "in pieces of " << piece;
+        EXPECT_FALSE(CheckedInPieces(damaged, piece)) << "in pieces of " << piece;
+    }
+}
+
 TEST(PngCheck, DamageIsRefused) {
     const std::string sound = WriteWithLibpng(Pictures[0]);
     const std::string palette = WriteWithLibpng(Pictures[4]);
