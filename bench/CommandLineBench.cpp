@@ -30,16 +30,6 @@ double Time(const std::vector<std::string>& args, const std::string& output = ""
     return ok ? Ms(Clock::now() - start) : -1;
 }
 
-double FsyncMs(const std::string& file) {
-    const int fd = ::open(file.c_str(), O_WRONLY);
-    if (fd < 0)
-        return -1;
-    const auto start = Clock::now();
-    ::fsync(fd);
-    const double ms = Ms(Clock::now() - start);
-    ::close(fd);
-    return ms;
-}
 
 } // namespace
 

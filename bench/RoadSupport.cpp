@@ -124,6 +124,17 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+double FsyncMs(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    if (fd < 0)
+        return -1;
+    const auto start = Clock::now();
+    ::fsync(fd);
+    const double ms = Ms(Clock::now() - start);
+    ::close(fd);
+    return ms;
+}
+
 namespace {
 
 // The processor time the process has used so far, in clock ticks; -1 when

@@ -46,6 +46,10 @@ pid_t Start(const std::vector<std::string>& args, const std::string& folder,
 double Reap(pid_t pid, bool* ok = nullptr);
 
 double Median(std::vector<double> values);
+// The time an fsync of a fresh file takes: what a program that flushes what
+// it saves pays and one that leaves it to the kernel does not. Negative when
+// the file cannot be opened.
+double FsyncMs(const std::string& file);
 
 // One run of a program copy through its dialog: process start to the dialog
 // mapped, Return sent the moment it maps (or, with `settled`, once the

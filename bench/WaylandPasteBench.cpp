@@ -2,6 +2,8 @@
 // same clipboard picture: `sorvak -o x.png` (the picture read through
 // data-control, decoded and written as PNG) beside `wl-paste --type
 // image/png > f` (the bytes alone), runs interleaved in the same session.
+// Sorvak also flushes its file to disk, which wl-paste does not: flush_ms is
+// an fsync of wl-paste's fresh file.
 // Usage: sorvak-wayland-paste-bench [--runs N] SORVAK PICTURE.png
 // (needs WAYLAND_DISPLAY naming a compositor with data-control, wl-copy and
 // wl-paste; a copy of SORVAK runs in a temporary folder).
@@ -96,12 +98,13 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 
-    std::vector<double> ours, floor;
+    std::vector<double> ours, floor, flush;
     for (int i = 0; i < runs; ++i) {
         const fs::path written = folder / ("out" + std::to_string(i) + ".png");
         const double sorvak = Timed({program.string(), "-o", written.string()}, folder.string());
         const double paste = Timed({"wl-paste", "--type", "image/png"}, "", pasted.string());
-        if (sorvak < 0 || paste < 0 || fs::file_size(pasted) != fs::file_size(args[1]) ||
+        const double flushed = FsyncMs(pasted.string());
+        if (sorvak < 0 || paste < 0 || flushed < 0 || fs::file_size(pasted) != fs::file_size(args[1]) ||
             (i == 0 && !SamePixels(ReadImage(written.string()), expected))) {
             std::fprintf(stderr, "run %d: a command failed or the picture differs\n", i);
             return 1;
@@ -109,9 +112,12 @@ int main(int argc, char** argv) {
         fs::remove(written);
         ours.push_back(sorvak);
         floor.push_back(paste);
+        flush.push_back(flushed);
     }
     std::printf("what runs median floor floor_median ratio\n");
     std::printf("output_png_ms %d %.1f wl-paste-into-file %.1f %.2f\n", runs, Median(ours),
                 Median(floor), Median(ours) / Median(floor));
+    std::printf("flush_ms %d %.1f wl-paste-then-fsync %.1f %.2f\n", runs, Median(flush),
+                Median(floor) + Median(flush), Median(ours) / (Median(floor) + Median(flush)));
     return 0;
 }
