@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <new>
-#include <utility>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
 
 namespace sorvak {
 

@@ -30,7 +30,6 @@ double Time(const std::vector<std::string>& args, const std::string& output = ""
     return ok ? Ms(Clock::now() - start) : -1;
 }
 
-
 } // namespace
 
 int main(int argc, char** argv) {

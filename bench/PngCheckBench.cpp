@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
         ours.push_back(TimeMs([&] { return sorvak::IsWholePng(file); }));
         zlib.push_back(TimeMs([&] { return ZlibProof(file, out); }));
     }
-    std::printf("runs %d (medians, ms)\nIsWholePng         %7.2f\nzlib crc+inflate   %7.2f   ratio %.2f\n",
-                runs, Median(ours), Median(zlib), Median(ours) / Median(zlib));
+    std::printf(
+        "runs %d (medians, ms)\nIsWholePng         %7.2f\nzlib crc+inflate   %7.2f   ratio %.2f\n",
+        runs, Median(ours), Median(zlib), Median(ours) / Median(zlib));
     return 0;
 }

@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
         const double sorvak = Timed({program.string(), "-o", written.string()}, folder.string());
         const double paste = Timed({"wl-paste", "--type", "image/png"}, "", pasted.string());
         const double flushed = FsyncMs(pasted.string());
-        if (sorvak < 0 || paste < 0 || flushed < 0 || fs::file_size(pasted) != fs::file_size(args[1]) ||
+        if (sorvak < 0 || paste < 0 || flushed < 0 ||
+            fs::file_size(pasted) != fs::file_size(args[1]) ||
             (i == 0 && !SamePixels(ReadImage(written.string()), expected))) {
             std::fprintf(stderr, "run %d: a command failed or the picture differs\n", i);
             return 1;

@@ -145,8 +145,7 @@ private:
 
 class Inflater {
 public:
-    Inflater(const InflateSource& next, const InflatedSink& sink)
-        : next_(next), sink_(sink) {
+    Inflater(const InflateSource& next, const InflatedSink& sink) : next_(next), sink_(sink) {
         static_assert(Window + Chunk + Slack <= HugePageBlock::Size);
     }
 
