@@ -88,7 +88,9 @@ bool LibpngReads(std::string_view bytes) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr,
                                              [](png_structp, png_const_charp) {});
     png_infop info = png_create_info_struct(png);
+    // Before setjmp: libpng's errors jump past anything declared after it.
     std::vector<std::vector<png_byte>> rows;
+    std::vector<png_bytep> pointers;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
@@ -99,7 +101,6 @@ bool LibpngReads(std::string_view bytes) {
     png_read_update_info(png, info);
     rows.assign(png_get_image_height(png, info),
                 std::vector<png_byte>(png_get_rowbytes(png, info)));
-    std::vector<png_bytep> pointers;
     for (auto& row : rows)
         pointers.push_back(row.data());
     png_read_image(png, pointers.data());
