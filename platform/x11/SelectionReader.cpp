@@ -28,6 +28,15 @@ struct TextAlias {
 };
 constexpr TextAlias TextAliases[] = {{"UTF8_STRING", Utf8TextType}, {"STRING", Latin1TextType}};
 
+// libxcb releases its connection's lock as its last step, by a tail call:
+// the thread sanitizer, which ignores libxcb's own calls, then sees that
+// release come from this frame, without the lock it took (tests/tsan.supp).
+[[gnu::noinline]] void DiscardXcbReply(xcb_connection_t* connection, unsigned int sequence) {
+    xcb_discard_reply(connection, sequence);
+    // Not a tail call, so that this frame stays on the stack.
+    asm volatile("" ::: "memory");
+}
+
 std::string_view MimeTypeOf(std::string_view target) {
     for (const TextAlias& alias : TextAliases) {
         if (alias.Target == target)
@@ -64,7 +73,7 @@ void* SelectionReader::AwaitReply(unsigned int sequence, Clock::time_point end, 
     xcb_flush(connection_);
     for (;;) {
         if (stoppable && Stopped()) {
-            xcb_discard_reply(connection_, sequence);
+            DiscardXcbReply(connection_, sequence);
             throw SelectionStopped();
         }
         void* reply = nullptr;
@@ -79,7 +88,7 @@ void* SelectionReader::AwaitReply(unsigned int sequence, Clock::time_point end, 
             throw SelectionTimeout("the display went away");
         const Clock::time_point now = Clock::now();
         if (now >= end) {
-            xcb_discard_reply(connection_, sequence);
+            DiscardXcbReply(connection_, sequence);
             throw SelectionTimeout("the display does not answer");
         }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now);
@@ -224,7 +233,7 @@ SelectionReader::PropertyHead SelectionReader::TakeProperty(const RangeTaker& ta
         const std::size_t& Awaited;
         ~Unread() {
             for (std::size_t i = Awaited; i < Rest.size(); ++i)
-                xcb_discard_reply(Connection, Rest[i]);
+                DiscardXcbReply(Connection, Rest[i]);
         }
     } unread{connection_, rest, awaited};
     std::size_t given = 0;
@@ -278,7 +287,7 @@ std::vector<std::string> SelectionReader::Targets() {
             reply = Await<xcb_get_atom_name_reply_t>(cookies[i].sequence);
         } catch (...) {
             for (std::size_t rest = i + 1; rest < cookies.size(); ++rest)
-                xcb_discard_reply(connection_, cookies[rest].sequence);
+                DiscardXcbReply(connection_, cookies[rest].sequence);
             throw;
         }
         if (!reply)
