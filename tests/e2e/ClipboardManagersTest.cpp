@@ -221,11 +221,19 @@ TEST(ClipboardManagers, TheSaveHoldsWhatWasCopiedWhetherTheOwnerStaysOrQuits) {
                 // The copy replaces the earlier owner (the manager's own, or
                 // the last copy) at once: an empty clipboard in between would
                 // have the manager put an item back, racing this owner.
-                session.OwnClipboard({{content.OwnerType, content.Bytes}});
-                ASSERT_TRUE(WaitUntil(
-                    [&] { return manager.HasTaken(session, content.ManagerType, content.Bytes); },
-                    10s))
-                    << "the manager did not take the content into its history";
+                // A manager can miss a copy made while it restarts its
+                // monitor (CopyQ does so, late, after its commands change):
+                // copied again, as a user would, until it is in the history.
+                bool taken = false;
+                for (int copy = 0; copy < 3 && !taken; ++copy) {
+                    session.OwnClipboard({{content.OwnerType, content.Bytes}});
+                    taken = WaitUntil(
+                        [&] {
+                            return manager.HasTaken(session, content.ManagerType, content.Bytes);
+                        },
+                        10s);
+                }
+                ASSERT_TRUE(taken) << "the manager did not take the content into its history";
                 if (ownerQuits) {
                     session.DropClipboard();
                     ASSERT_TRUE(WaitUntil(
