@@ -5,12 +5,12 @@
 //   sorvak-png-check-bench [--runs N] FILE.png
 //
 // Medians of N runs (default 11), ours and zlib's alternating.
+#include "bench/RoadSupport.h"
 #include "imaging/PngCheck.h"
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +22,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using sorvak::bench::Clock;
+using sorvak::bench::Median;
+using sorvak::bench::Ms;
 
 std::uint32_t BigEndian(const unsigned char* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
@@ -62,18 +64,13 @@ bool ZlibProof(const std::string& file, std::vector<unsigned char>& out) {
     return sound && status == Z_STREAM_END;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 template <typename Run> double TimeMs(const Run& run) {
     const auto start = Clock::now();
     if (!run()) {
         std::fprintf(stderr, "the picture was refused\n");
         std::exit(1);
     }
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return Ms(Clock::now() - start);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The command line on the Wayland transport against the plain copy of the
-// same clipboard picture: `sorvak -o x.png` (the picture read through
-// data-control, decoded and written as PNG) beside `wl-paste --type
-// image/png > f` (the bytes alone), runs interleaved in the same session.
+// same clipboard picture: `sorvak -o x.png` (the owner's PNG read through
+// data-control, proven to decode and written as it stands) beside
+// `wl-paste --type image/png > f` (the bytes alone), runs interleaved in the
+// same session.
 // Sorvak also flushes its file to disk, which wl-paste does not: flush_ms is
 // an fsync of wl-paste's fresh file.
 // Usage: sorvak-wayland-paste-bench [--runs N] SORVAK PICTURE.png
